@@ -1,0 +1,7 @@
+#include "app/AppError.h"
+
+AppError::AppError(long lNumber, QString sSource, QString sDescription)
+    : m_Number(lNumber), m_Source(std::move(sSource)), m_Description(std::move(sDescription)),
+      m_What(QStringLiteral("%1 (%2)").arg(m_Description).arg(m_Number).toUtf8())
+{
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// The one error type of the program: a number, the routine or class that raised it,
+// and a description, as the message box at the top of the event loop shows them.
+class AppError : public std::exception
+{
+public:
+    AppError(long lNumber, QString sSource, QString sDescription);
+
+    long Number() const { return m_Number; }
+    const QString& Source() const { return m_Source; }
+    const QString& Description() const { return m_Description; }
+    const char* what() const noexcept override { return m_What.constData(); }
+
+private:
+    long m_Number;
+    QString m_Source;
+    QString m_Description;
+    QByteArray m_What;
+};
+
+// Error numbers that callers test for.
+namespace ErrorNumber {
+constexpr long General = 1000;
+constexpr long BadArguments = 3001;             // bad filter, sort or find criteria
+constexpr long NoCurrentRecord = 3021;          // before the first or after the last row
+constexpr long ItemNotFound = 3265;             // no field of that name
+constexpr long NotAllowed = 3251;               // operation not allowed on this set
+constexpr long ProviderNotFound = 3706;         // the data source's driver cannot be loaded
+constexpr long OperationCancelled = -2147217842; // 0x80040E4E
+constexpr long RowNotLocated = -2147217864;     // 0x80040E38, an optimistic update found no row
+constexpr long CannotStoreValue = -2147217887;  // 0x80040E21, value does not fit the field
+constexpr long DatabaseError = -2147467259;     // 0x80004005, any other driver failure
+}

@@ -1,0 +1,11 @@
+// planwright-admin: creates and fills Planwright databases from the command line.
+#include "app/clsAdminTool.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("planwright-admin"));
+    return clsAdminTool().Run(QCoreApplication::arguments().mid(1));
+}

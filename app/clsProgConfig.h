@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Answers where the report templates are and which one belongs to which report, where
+// exported reports go, and who the manager is, from "Planwright.ini" in the program folder.
+// It keeps nothing: every question reads the file again.
+class clsProgConfig
+{
+public:
+    // Full path of the template for a report type (0-11) and sub-type (-1 when the report
+    // has none). An unknown type gives the templates folder followed by "/".
+    QString GetTemplate(long tRptType, long tRptSubType) const;
+
+    // The report output folder followed by "/".
+    QString GetRptOutputPath() const;
+
+    // The Resource name of the office manager.
+    QString GetManager() const;
+
+private:
+    QString ReadIniValue(const QString& sSection, const QString& sKey,
+                         const QString& sDefault) const;
+};

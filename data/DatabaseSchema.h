@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+class OdbcConnection;
+class SqlDialect;
+
+// The nine tables of a Planwright database, created on an empty SQLite or PostgreSQL database.
+namespace DatabaseSchema {
+
+QStringList CreateStatements(const SqlDialect& oDialect);
+
+// True when the database already holds the tables.
+bool Exists(OdbcConnection& oConnection);
+
+// Creates every table in one transaction; throws AppError on failure.
+void Create(OdbcConnection& oConnection, const SqlDialect& oDialect);
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include <sql.h>
+
+class OdbcStatement;
+
+// One ODBC connection, opened through the narrow SQLDriverConnect; a "FileDSN=" attribute
+// is expanded first (see FileDsn). Failures throw AppError with the driver's diagnostics.
+class OdbcConnection
+{
+public:
+    OdbcConnection();
+    ~OdbcConnection();
+    OdbcConnection(const OdbcConnection&) = delete;
+    OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+    void Open(const QString& sConnect);
+    void Close();
+    bool IsOpen() const { return m_Connected; }
+
+    // SQL_DBMS_NAME of the connected engine ("SQLite", "PostgreSQL").
+    QString DbmsName() const;
+
+    std::unique_ptr<OdbcStatement> NewStatement();
+
+    void SetAutoCommit(bool bOn);
+    void Commit();
+    void Rollback();
+    void SetSerializable(bool bOn);
+
+    SQLHDBC Handle() const { return m_Dbc; }
+
+private:
+    void EndTransaction(SQLSMALLINT iKind);
+
+    SQLHDBC m_Dbc = SQL_NULL_HDBC;
+    bool m_Connected = false;
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "data/Criteria.h"
+#include "data/FieldValue.h"
+
+#include <QHash>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+class RecordSource;
+class RecordTable;
+
+// An in-memory, client-side record set: rows loaded from a query, moved through, filtered,
+// sorted and searched locally, and changed row by row with optimistic saves to the database.
+// Clones share the rows and keep their own position, filter and sort.
+class RecordSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum EditModeEnum { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2 };
+    enum PositionEnum { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
+    enum EventReasonEnum {
+        adRsnAddNew = 1, adRsnDelete = 2, adRsnUpdate = 3, adRsnUndoUpdate = 4, adRsnUndoAddNew = 5,
+        adRsnUndoDelete = 6, adRsnRequery = 7, adRsnResynch = 8, adRsnClose = 9, adRsnMove = 10,
+        adRsnFirstChange = 11, adRsnMoveFirst = 12, adRsnMoveNext = 13, adRsnMovePrevious = 14, adRsnMoveLast = 15
+    };
+
+    explicit RecordSet(QObject* pParent = nullptr);
+    ~RecordSet() override;
+
+    // Loads the rows from oSource; a read-only set refuses every change.
+    void Open(std::shared_ptr<RecordSource> pSource, bool bReadOnly);
+    bool IsOpen() const { return m_Table != nullptr; }
+    void Close();
+    bool IsReadOnly() const { return m_ReadOnly; }
+
+    int FieldCount() const;
+    QString FieldName(int iField) const;
+    FieldType FieldTypeOf(int iField) const;
+    int FieldIndex(const QString& sField) const; // -1 when there is no such field
+
+    QVariant Value(const QString& sField) const;
+    QVariant Value(int iField) const;
+    void SetValue(const QString& sField, const QVariant& vValue);
+
+    bool Eof() const;
+    bool Bof() const;
+    void MoveFirst();
+    void MoveNext();
+    void MovePrevious();
+    void MoveLast();
+
+    int RecordCount() const;
+    int AbsolutePosition() const;
+    int EditMode() const { return m_EditMode; }
+
+    QString Filter() const { return m_FilterText; }
+    void SetFilter(const QString& sCriteria);
+    QString Sort() const { return m_SortText; }
+    void SetSort(const QString& sSort);
+    // Searches forward from the current row (included) for the first row that matches.
+    void Find(const QString& sCriteria);
+
+    void AddNew();
+    void Update();
+    void UpdateBatch();
+    void CancelUpdate();
+    void Delete();
+    void Requery();
+
+    std::unique_ptr<RecordSet> Clone() const;
+
+Q_SIGNALS:
+    void MoveComplete(int adReason, RecordSet* pRecordset);
+    void RecordChangeComplete(int adReason, int cRecords, RecordSet* pRecordset);
+
+private:
+    struct SortKey
+    {
+        int Field;
+        bool Descending;
+    };
+
+    void RequireOpen() const;
+    void RequireWritable() const;
+    int RequireField(const QString& sField) const;
+    int CurrentRow() const; // table row of the current record; throws when there is none
+    void SyncView() const;
+    void RebuildView();
+    void ApplySort();
+    void MoveTo(int iPosition, int adReason);
+    void SaveAdd();
+    void SaveEdit();
+    void CommitPending();
+    void DropPending();
+
+    std::shared_ptr<RecordTable> m_Table;
+    std::shared_ptr<RecordSource> m_Source;
+    bool m_ReadOnly = true;
+
+    // The rows this set shows, as table rows, after its filter and sort.
+    mutable std::vector<int> m_View;
+    mutable quint64 m_ViewGeneration = 0;
+    mutable int m_Position = -1; // index into m_View; -1 before the first, size() after the last
+    // After a delete the removed row stays current until the next move.
+    mutable bool m_OnDeletedRow = false;
+
+    QString m_FilterText;
+    Criteria m_Filter;
+    QString m_SortText;
+    std::vector<SortKey> m_SortKeys;
+
+    int m_EditMode = adEditNone;
+    QHash<int, QVariant> m_Pending; // field -> new value of the current or new row
+    int m_PositionBeforeAdd = -1;
+};

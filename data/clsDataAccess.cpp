@@ -1,0 +1,176 @@
+#include "data/clsDataAccess.h"
+
+#include "app/AppError.h"
+#include "app/MsgBox.h"
+#include "data/OdbcConnection.h"
+#include "data/OdbcRecordSource.h"
+#include "data/OdbcStatement.h"
+#include "data/RecordSet.h"
+
+clsDataAccess::clsDataAccess() = default;
+
+clsDataAccess::~clsDataAccess()
+{
+    // Client connection first, then the server connection; a failing close is of no interest.
+    for (auto* pConnection : {&m_ClientConnection, &m_ServerConnection}) {
+        try {
+            if (*pConnection)
+                (*pConnection)->Close();
+        } catch (const AppError&) {
+        }
+        pConnection->reset();
+    }
+}
+
+QString clsDataAccess::UpgradeMessage()
+{
+    return QStringLiteral("You must upgrade your system to the latest version of Microsoft Data Access because the "
+                          "version 4.0 ADO provider was not found.  Please contact your system administrator.");
+}
+
+bool clsDataAccess::Init(const QString& sDSN, QString& sMsg)
+{
+    const QString sConnect = QStringLiteral("FileDSN=") + sDSN;
+    try {
+        for (auto* pConnection : {&m_ServerConnection, &m_ClientConnection}) {
+            auto pNew = std::make_shared<OdbcConnection>();
+            pNew->Open(sConnect);
+            *pConnection = std::move(pNew);
+        }
+        m_Dialect = SqlDialect(m_ClientConnection->DbmsName());
+        return true;
+    } catch (const AppError& e) {
+        sMsg = e.Number() == ErrorNumber::ProviderNotFound
+                   ? UpgradeMessage()
+                   : QStringLiteral("%1 (%2)").arg(e.Description()).arg(e.Number());
+        m_LastError = e.Description();
+        return false;
+    }
+}
+
+OdbcConnection& clsDataAccess::Connected(const std::shared_ptr<OdbcConnection>& pConnection)
+{
+    if (!pConnection)
+        throw AppError(3709, QStringLiteral("clsDataAccess"),
+                       QStringLiteral("The connection cannot be used to perform this operation. It is either closed "
+                                      "or invalid in this context."));
+    return *pConnection;
+}
+
+void clsDataAccess::ReportExecuteFailure(const AppError& e)
+{
+    m_LastError = e.Description();
+    MsgBox::Show(QStringLiteral("Error in Execute SQL: ") + e.Description(), MsgBox::Icon::Error, QMessageBox::Ok,
+                 QStringLiteral("clsDataAccess"));
+}
+
+bool clsDataAccess::ExecuteSQL(const SqlCommand& oCommand)
+{
+    try {
+        Connected(m_ClientConnection).NewStatement()->Execute(m_Dialect.Prepare(oCommand.Text), oCommand.Params);
+        return true;
+    } catch (const AppError& e) {
+        ReportExecuteFailure(e);
+        return false;
+    }
+}
+
+void clsDataAccess::OpenSet(RecordSet& oRS, const std::shared_ptr<OdbcConnection>& pConnection,
+                            const SqlCommand& oCommand, bool bReadOnly) const
+{
+    Connected(pConnection);
+    oRS.Open(std::make_shared<OdbcRecordSource>(pConnection, m_Dialect, oCommand.Text, oCommand.Params), bReadOnly);
+}
+
+bool clsDataAccess::ReportOpenFailure(const QString& sOperation, const QString& sDescription, long lNumber,
+                                      const QString& sSQL)
+{
+    m_LastError = sDescription;
+    QString sText = QStringLiteral("Error in %1 Error Description: %2 (%3)").arg(sOperation, sDescription).arg(lNumber);
+    if (!sSQL.isNull())
+        sText += QStringLiteral(" for SQL string ") + sSQL;
+    MsgBox::Show(sText, MsgBox::Icon::Error, QMessageBox::Ok, QStringLiteral("Data Service"));
+    return false;
+}
+
+bool clsDataAccess::GetGridRecordSet(RecordSet& oRS, const SqlCommand& oCommand)
+{
+    try {
+        OpenSet(oRS, m_ClientConnection, oCommand, false);
+        return true;
+    } catch (const AppError& e) {
+        return ReportOpenFailure(QStringLiteral("GetGridRecordSet"), e.Description(), e.Number(), oCommand.Text);
+    }
+}
+
+bool clsDataAccess::GetRecordSet(RecordSet& oRS, const SqlCommand& oCommand, long tSetType)
+{
+    try {
+        // Type 3 is a read-only snapshot; any other type may be changed.
+        OpenSet(oRS, m_ServerConnection, oCommand, tSetType == 3);
+        return true;
+    } catch (const AppError& e) {
+        return ReportOpenFailure(QStringLiteral("GetRecordSet"), e.Description(), e.Number(), oCommand.Text);
+    }
+}
+
+bool clsDataAccess::CreateNewRecord(RecordSet& oRS, const QString& sTableName)
+{
+    try {
+        // Only the new row is wanted, so no existing rows are read.
+        OpenSet(oRS, m_ServerConnection, {QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(sTableName), {}}, false);
+        oRS.AddNew();
+        return true;
+    } catch (const AppError& e) {
+        return ReportOpenFailure(QStringLiteral("CreateNewRecord"), e.Description(), e.Number(), QString());
+    }
+}
+
+void clsDataAccess::OpenTable(RecordSet& oRS, const QString& sTable)
+{
+    OpenSet(oRS, m_ClientConnection, {QStringLiteral("SELECT * FROM %1").arg(sTable), {}}, false);
+}
+
+int clsDataAccess::ExecuteInTransaction(const QList<SqlCommand>& vCommands)
+{
+    try {
+        OdbcConnection& oConnection = Connected(m_ClientConnection);
+        if (m_Dialect.SetsIsolation())
+            oConnection.SetSerializable(true);
+        oConnection.SetAutoCommit(false);
+    } catch (const AppError& e) {
+        ReportExecuteFailure(e);
+        FinishTransaction(false);
+        return 0;
+    }
+    for (int i = 0; i < vCommands.size(); ++i) {
+        if (!ExecuteSQL(vCommands.at(i))) {
+            FinishTransaction(false);
+            return i;
+        }
+    }
+    try {
+        m_ClientConnection->Commit();
+    } catch (const AppError& e) {
+        ReportExecuteFailure(e);
+        FinishTransaction(false);
+        return int(vCommands.size()) - 1;
+    }
+    FinishTransaction(true);
+    return -1;
+}
+
+void clsDataAccess::FinishTransaction(bool bCommitted)
+{
+    if (!m_ClientConnection)
+        return;
+    try {
+        if (!bCommitted)
+            m_ClientConnection->Rollback();
+        m_ClientConnection->SetAutoCommit(true);
+        if (m_Dialect.SetsIsolation())
+            m_ClientConnection->SetSerializable(false);
+    } catch (const AppError&) {
+        // The connection is left as the driver has it; the failure was already reported.
+    }
+}

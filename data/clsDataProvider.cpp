@@ -1,0 +1,190 @@
+#include "data/clsDataProvider.h"
+
+#include "app/AppError.h"
+#include "app/MsgBox.h"
+#include "data/NullValue.h"
+#include "data/RecordSet.h"
+#include "data/clsDataService.h"
+
+namespace {
+
+const QString kPrimary = QStringLiteral("Primary");
+
+}
+
+clsDataProvider::clsDataProvider(QObject* pParent) : QObject(pParent)
+{
+}
+
+clsDataProvider::~clsDataProvider() = default;
+
+RecordSet* clsDataProvider::GetDataMember(const QString& sDataMember) const
+{
+    return sDataMember == kPrimary ? m_adoPrimaryRS.get() : nullptr;
+}
+
+void clsDataProvider::Filter(const QString& sCriteria)
+{
+    try {
+        m_adoPrimaryRS->SetFilter(sCriteria);
+    } catch (const AppError&) {
+        // A filter the set cannot take leaves the set as it was.
+    }
+}
+
+void clsDataProvider::FindRecord(const QString& sCriteria)
+{
+    if (m_adoPrimaryRS->RecordCount() > 0)
+        m_adoPrimaryRS->MoveFirst();
+    m_adoPrimaryRS->Find(sCriteria);
+}
+
+void clsDataProvider::Init(clsDataService& oDataService, long tdpRecSource, const QString& sCriteria)
+{
+    auto pSet = std::make_unique<RecordSet>();
+    if (!oDataService.GetDataProviderRS(*pSet, tdpRecSource, sCriteria))
+        throw AppError(ErrorNumber::General, QStringLiteral("DataProvider"), QStringLiteral("Could not load data"));
+    connect(pSet.get(), &RecordSet::MoveComplete, this, &clsDataProvider::adoPrimaryRS_MoveComplete);
+    connect(pSet.get(), &RecordSet::RecordChangeComplete, this, &clsDataProvider::adoPrimaryRS_RecordChangeComplete);
+    m_adoPrimaryRS = std::move(pSet);
+    m_DataMemberName = kPrimary;
+}
+
+void clsDataProvider::Sort(const QString& sCritera)
+{
+    m_adoPrimaryRS->SetSort(sCritera);
+}
+
+bool clsDataProvider::EditingRecord() const
+{
+    return m_adoPrimaryRS->EditMode() != RecordSet::adEditNone;
+}
+
+long clsDataProvider::AbsolutePosition() const
+{
+    return m_adoPrimaryRS->AbsolutePosition();
+}
+
+void clsDataProvider::AddNew()
+{
+    m_adoPrimaryRS->AddNew();
+}
+
+void clsDataProvider::Delete()
+{
+    if (m_adoPrimaryRS->Eof())
+        return;
+    m_adoPrimaryRS->Delete();
+    MoveNext();
+}
+
+void clsDataProvider::Requery()
+{
+    if (m_adoPrimaryRS->RecordCount() == 0)
+        return;
+    m_adoPrimaryRS->Requery();
+    Q_EMIT DataMemberChanged(kPrimary);
+}
+
+template <typename Step>
+bool clsDataProvider::Save(Step fnStep)
+{
+    for (int iAttempt = 1;; ++iAttempt) {
+        try {
+            fnStep();
+            return true;
+        } catch (const AppError& e) {
+            if (e.Number() == ErrorNumber::OperationCancelled && iAttempt < SaveAttempts)
+                continue;
+            if (e.Number() == ErrorNumber::NoCurrentRecord)
+                return false;
+            MsgBox::Beep();
+            MsgBox::Show(QStringLiteral("There was an error in the Data Provider during save. The error is: %1 %2")
+                             .arg(e.Description())
+                             .arg(e.Number()));
+            return false;
+        }
+    }
+}
+
+void clsDataProvider::Update()
+{
+    if (!Save([this] { m_adoPrimaryRS->UpdateBatch(); }))
+        return;
+    if (m_adoPrimaryRS->EditMode() == RecordSet::adEditAdd)
+        Save([this] { m_adoPrimaryRS->MoveLast(); });
+}
+
+void clsDataProvider::Cancel()
+{
+    m_adoPrimaryRS->CancelUpdate();
+    if (m_adoPrimaryRS->EditMode() == RecordSet::adEditAdd)
+        m_adoPrimaryRS->MoveFirst();
+}
+
+void clsDataProvider::MoveFirst()
+{
+    try {
+        m_adoPrimaryRS->MoveFirst();
+    } catch (const AppError&) {
+        // No rows: nothing to move to.
+    }
+}
+
+void clsDataProvider::MoveLast()
+{
+    if (m_adoPrimaryRS->RecordCount() > 0)
+        m_adoPrimaryRS->MoveLast();
+}
+
+void clsDataProvider::MoveNext()
+{
+    if (!m_adoPrimaryRS->Eof())
+        m_adoPrimaryRS->MoveNext();
+    if (m_adoPrimaryRS->RecordCount() > 0 && m_adoPrimaryRS->Eof())
+        m_adoPrimaryRS->MoveLast();
+}
+
+void clsDataProvider::MovePrevious()
+{
+    if (!m_adoPrimaryRS->Bof())
+        m_adoPrimaryRS->MovePrevious();
+    if (m_adoPrimaryRS->RecordCount() > 0 && m_adoPrimaryRS->Bof())
+        m_adoPrimaryRS->MoveFirst();
+}
+
+void clsDataProvider::adoPrimaryRS_MoveComplete(int adReason, RecordSet* pRecordset)
+{
+    try {
+        const QVariant vKey = pRecordset->Value(QStringLiteral("ID"));
+        if (IsNull(vKey))
+            throw AppError(94, QStringLiteral("DataProvider"), QStringLiteral("Invalid use of Null"));
+        Q_EMIT MoveComplete(static_cast<long>(vKey.toLongLong()));
+    } catch (const AppError& e) {
+        if (e.Number() == ErrorNumber::NoCurrentRecord)
+            return;
+        MsgBox::Show(QStringLiteral("Error in clsDataProvider: %1--- %2\r\nMoveComplete - reason: %3")
+                         .arg(e.Description())
+                         .arg(e.Number())
+                         .arg(ReasonText(adReason)));
+    }
+}
+
+void clsDataProvider::adoPrimaryRS_RecordChangeComplete(int adReason, int cRecords, RecordSet* pRecordset)
+{
+    Q_UNUSED(cRecords);
+    Q_UNUSED(pRecordset);
+    if (adReason == RecordSet::adRsnUpdate)
+        Q_EMIT DataUpdated();
+}
+
+QString clsDataProvider::ReasonText(int adReason)
+{
+    static const char* const vTexts[] = {"New record added", "Record deleted", "data updated", "undo update",
+                                         "undo add new", "undo delete", "Requery in data", "resync in data",
+                                         "Record set closed", "Move in data", "First change in data", "move first",
+                                         "move next", "move previous", "move last"};
+    if (adReason < 1 || adReason > int(std::size(vTexts)))
+        return QStringLiteral("no reason understood");
+    return QString::fromLatin1(vTexts[adReason - 1]);
+}

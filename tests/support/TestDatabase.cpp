@@ -1,0 +1,118 @@
+#include "tests/support/TestDatabase.h"
+
+#include "app/AppError.h"
+#include "data/DatabaseSchema.h"
+#include "data/NullValue.h"
+#include "data/OdbcStatement.h"
+#include "data/SqlDialect.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+QString Env(const char* szName, const char* szDefault)
+{
+    const QString s = qEnvironmentVariable(szName);
+    return s.isEmpty() ? QString::fromLatin1(szDefault) : s;
+}
+
+QString PgKeys(const QString& sDatabase, const QString& sSeparator)
+{
+    return QStringList{QStringLiteral("DRIVER=PostgreSQL Unicode"),
+                       QStringLiteral("Servername=") + Env("PLANWRIGHT_PG_HOST", "127.0.0.1"),
+                       QStringLiteral("Port=") + Env("PLANWRIGHT_PG_PORT", "54329"),
+                       QStringLiteral("Database=") + sDatabase,
+                       QStringLiteral("Username=") + Env("PLANWRIGHT_PG_USER", "planwright"),
+                       QStringLiteral("CommLog=0"), QStringLiteral("Debug=0")}
+        .join(sSeparator);
+}
+
+std::unique_ptr<OdbcConnection> PgMaintenanceConnection()
+{
+    auto pConnection = std::make_unique<OdbcConnection>();
+    pConnection->Open(PgKeys(QStringLiteral("postgres"), QStringLiteral(";")));
+    return pConnection;
+}
+
+}
+
+TestDatabase::Engine TestDatabase::SelectedEngine()
+{
+    return qEnvironmentVariable("PLANWRIGHT_TEST_ENGINE") == QLatin1String("postgres") ? Engine::PostgreSQL
+                                                                                         : Engine::SQLite;
+}
+
+QString TestDatabase::EngineName()
+{
+    return SelectedEngine() == Engine::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+}
+
+int TestDatabase::CheckEngine()
+{
+    if (SelectedEngine() == Engine::SQLite)
+        return 0;
+    try {
+        PgMaintenanceConnection();
+        return 0;
+    } catch (const AppError& e) {
+        const bool bRequired = !qEnvironmentVariable("PLANWRIGHT_REQUIRE_POSTGRES").isEmpty();
+        std::fprintf(stderr, "%s: PostgreSQL test server not reachable (%s); %s\n",
+                     qPrintable(QCoreApplication::applicationName()), e.what(),
+                     bRequired ? "it is required here" : "skipped the PostgreSQL run");
+        return bRequired ? 1 : 77;
+    }
+}
+
+TestDatabase::TestDatabase(bool bWithSchema)
+{
+    m_DsnPath = m_Dir.filePath(QStringLiteral("Test.DSN"));
+    QString sKeys;
+    if (SelectedEngine() == Engine::PostgreSQL) {
+        static std::atomic<int> iCounter{0};
+        m_PgDatabase = QStringLiteral("pwtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(++iCounter);
+        PgMaintenanceConnection()->NewStatement()->Execute(QStringLiteral("CREATE DATABASE ") + m_PgDatabase);
+        sKeys = PgKeys(m_PgDatabase, QStringLiteral("\n"));
+    } else {
+        sKeys = QStringLiteral("DRIVER=SQLite3\nDatabase=%1\nTimeout=10000")
+                    .arg(m_Dir.filePath(QStringLiteral("test.db")));
+    }
+    QFile oFile(m_DsnPath);
+    oFile.open(QIODevice::WriteOnly | QIODevice::Text);
+    QTextStream(&oFile) << "[ODBC]\n" << sKeys << "\n";
+    oFile.close();
+
+    m_Connection = std::make_unique<OdbcConnection>();
+    m_Connection->Open(ConnectString());
+    if (bWithSchema)
+        DatabaseSchema::Create(*m_Connection, SqlDialect(m_Connection->DbmsName()));
+}
+
+TestDatabase::~TestDatabase()
+{
+    m_Connection.reset();
+    if (m_PgDatabase.isEmpty())
+        return;
+    try {
+        PgMaintenanceConnection()->NewStatement()->Execute(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_PgDatabase));
+    } catch (const AppError& e) {
+        std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(m_PgDatabase), e.what());
+    }
+}
+
+void TestDatabase::Exec(const QString& sSQL, const QVariantList& vParams) const
+{
+    m_Connection->NewStatement()->Execute(SqlDialect(m_Connection->DbmsName()).Prepare(sSQL), vParams);
+}
+
+QVariant TestDatabase::Scalar(const QString& sSQL, const QVariantList& vParams) const
+{
+    auto pStatement = m_Connection->NewStatement();
+    pStatement->Execute(SqlDialect(m_Connection->DbmsName()).Prepare(sSQL), vParams);
+    std::vector<QVariant> vRow;
+    return pStatement->NextRow(vRow) && !vRow.empty() ? vRow.front() : QVariant();
+}

@@ -1,0 +1,153 @@
+// The thin ODBC layer against the real drivers: binding, block fetch, long text, errors.
+#include "app/AppError.h"
+#include "data/NullValue.h"
+#include "data/OdbcStatement.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_Odbc : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTrip_data();
+    void roundTrip();
+    void describesColumns();
+    void fetchesAcrossBlocks();
+    void reportsRowsAffected();
+    void syntaxErrorCarriesDescription();
+    void missingDriverIsProviderNotFound();
+
+private:
+    QVariant RoundTrip(const QString& sColumn, const QVariant& vValue);
+};
+
+QVariant tst_Odbc::RoundTrip(const QString& sColumn, const QVariant& vValue)
+{
+    TestDatabase oDb;
+    oDb.Exec(QStringLiteral("INSERT INTO Tasks (Project, %1) VALUES ('P', ?)").arg(sColumn), {vValue});
+    return oDb.Scalar(QStringLiteral("SELECT %1 FROM Tasks").arg(sColumn));
+}
+
+void tst_Odbc::roundTrip_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("plain text") << "Description" << QVariant(QStringLiteral("Prepare budget"));
+    QTest::newRow("apostrophe") << "Description" << QVariant(QStringLiteral("O'Brien's list"));
+    QTest::newRow("non-Latin") << "Description" << QVariant(QStringLiteral("Отчёт — 報告 ✓"));
+    QTest::newRow("empty text is not null") << "Scope" << QVariant(QString(""));
+    QTest::newRow("null text") << "Scope" << NullValue();
+    QTest::newRow("date") << "Start" << QVariant(QDate(2026, 12, 22));
+    QTest::newRow("null date") << "Complete" << NullValue();
+    const QString sLong = QStringLiteral("{\\rtf1 ") + QString(100000 - 8, QLatin1Char('x')) + QStringLiteral("\\par}");
+    QTest::newRow("100000-character note") << "Notes" << QVariant(sLong);
+    QTest::newRow("note past the first buffer, non-Latin")
+        << "Notes" << QVariant(QString(3000, QChar(0x05D0)) + QStringLiteral("end"));
+}
+
+void tst_Odbc::roundTrip()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    const QVariant vRead = RoundTrip(column, value);
+    if (IsNull(value)) {
+        QVERIFY(IsNull(vRead));
+        return;
+    }
+    QVERIFY(!IsNull(vRead));
+    QCOMPARE(vRead.metaType(), value.metaType());
+    if (value.typeId() == QMetaType::QString) {
+        QCOMPARE(vRead.toString().size(), value.toString().size());
+    }
+    QCOMPARE(vRead, value);
+}
+
+void tst_Odbc::describesColumns()
+{
+    TestDatabase oDb;
+    auto pStatement = oDb.Connection().NewStatement();
+    pStatement->Execute(QStringLiteral("SELECT * FROM Appointments"));
+    const QVector<OdbcColumn>& vColumns = pStatement->Columns();
+    QCOMPARE(vColumns.size(), 6);
+    QCOMPARE(vColumns.at(0).Name.toLower(), QStringLiteral("id"));
+    QCOMPARE(vColumns.at(0).Type, FieldType::Integer);
+    QCOMPARE(vColumns.at(1).Type, FieldType::Date);
+    QCOMPARE(vColumns.at(2).Type, FieldType::Time);
+    QCOMPARE(vColumns.at(3).Type, FieldType::Text);
+    QCOMPARE(vColumns.at(3).MaxLength, 50);
+    QCOMPARE(vColumns.at(4).MaxLength, 0); // long text has no limit
+}
+
+void tst_Odbc::fetchesAcrossBlocks()
+{
+    TestDatabase oDb;
+    const int cRows = int(OdbcStatement::RowArraySize) * 3 + 7;
+    oDb.Connection().SetAutoCommit(false);
+    auto pInsert = oDb.Connection().NewStatement();
+    for (int i = 1; i <= cRows; ++i)
+        pInsert->Execute(QStringLiteral("INSERT INTO Priority (ID, Priority) VALUES (?, ?)"),
+                         {i, QStringLiteral("P%1").arg(i)});
+    oDb.Connection().Commit();
+    oDb.Connection().SetAutoCommit(true);
+
+    auto pSelect = oDb.Connection().NewStatement();
+    pSelect->Execute(QStringLiteral("SELECT ID, Priority FROM Priority ORDER BY ID"));
+    std::vector<QVariant> vRow;
+    int iExpected = 0;
+    while (pSelect->NextRow(vRow)) {
+        ++iExpected;
+        QCOMPARE(vRow.at(0).toInt(), iExpected);
+        QCOMPARE(vRow.at(1).toString(), QStringLiteral("P%1").arg(iExpected));
+    }
+    QCOMPARE(iExpected, cRows);
+    QVERIFY(!pSelect->NextRow(vRow));
+}
+
+void tst_Odbc::reportsRowsAffected()
+{
+    TestDatabase oDb;
+    oDb.Exec(QStringLiteral("INSERT INTO Source (ID, Source) VALUES (1, 'Phone'), (2, 'Mail'), (3, 'Phone')"));
+    auto pStatement = oDb.Connection().NewStatement();
+    pStatement->Execute(QStringLiteral("UPDATE Source SET Source = ? WHERE Source = ?"),
+                        {QStringLiteral("Call"), QStringLiteral("Phone")});
+    QCOMPARE(pStatement->RowsAffected(), 2);
+    pStatement->Execute(QStringLiteral("DELETE FROM Source WHERE ID = ?"), {99});
+    QCOMPARE(pStatement->RowsAffected(), 0);
+}
+
+void tst_Odbc::syntaxErrorCarriesDescription()
+{
+    TestDatabase oDb;
+    try {
+        oDb.Exec(QStringLiteral("SELEC nonsense FROM"));
+        QFAIL("a syntax error went unreported");
+    } catch (const AppError& e) {
+        QVERIFY(!e.Description().isEmpty());
+        QVERIFY(e.Number() != ErrorNumber::ProviderNotFound);
+    }
+}
+
+void tst_Odbc::missingDriverIsProviderNotFound()
+{
+    QTemporaryDir oDir;
+    const QString sDsn = oDir.filePath(QStringLiteral("Missing.DSN"));
+    QFile oFile(sDsn);
+    QVERIFY(oFile.open(QIODevice::WriteOnly));
+    oFile.write("[ODBC]\nDRIVER=/nonexistent/libnodriver.so\nDatabase=x\n");
+    oFile.close();
+    OdbcConnection oConnection;
+    try {
+        oConnection.Open(QStringLiteral("FileDSN=") + sDsn);
+        QFAIL("a missing driver connected");
+    } catch (const AppError& e) {
+        QCOMPARE(e.Number(), ErrorNumber::ProviderNotFound);
+    }
+}
+
+PLANWRIGHT_DB_TEST_MAIN(tst_Odbc)
+#include "tst_odbc.moc"

@@ -1,0 +1,140 @@
+#include "data/NullValue.h"
+#include "data/PasswordHash.h"
+
+#include <QtTest>
+
+#include <sodium.h>
+
+// Stored values are named in the tables and made once: hashing is deliberately slow.
+class tst_PasswordHash : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void verify_data();
+    void verify();
+    void isHash_data();
+    void isHash();
+    void hash_isSaltedArgon2id();
+
+private:
+    QVariant Stored(const QString& sName) const;
+
+    QMap<QString, QVariant> m_Stored;
+};
+
+void tst_PasswordHash::initTestCase()
+{
+    const QString sHash = PasswordHash::Hash(QStringLiteral("Secret-1"));
+    m_Stored["hash"] = sHash;
+    m_Stored["hash of empty"] = PasswordHash::Hash(QString());
+    m_Stored["hash of accented"] = PasswordHash::Hash(QString::fromUtf8("P\xC3\xA4ss"));
+
+    // Argon2i strings, as older libsodium versions wrote them, must still verify.
+    char acArgon2i[crypto_pwhash_STRBYTES];
+    QCOMPARE(crypto_pwhash_str_alg(acArgon2i, "Secret-1", 8, crypto_pwhash_argon2i_OPSLIMIT_INTERACTIVE,
+                                   crypto_pwhash_argon2i_MEMLIMIT_INTERACTIVE,
+                                   crypto_pwhash_ALG_ARGON2I13),
+             0);
+    m_Stored["argon2i hash"] = QString::fromLatin1(acArgon2i);
+
+    // The last character holds hash bits only; "A" and "E" leave its unused low bits zero,
+    // so the string stays well-formed while the hash no longer matches.
+    QString sTampered = sHash;
+    sTampered.back() = sTampered.back() == u'A' ? u'E' : u'A';
+    m_Stored["tampered hash"] = sTampered;
+    m_Stored["truncated hash"] = sHash.left(sHash.size() - 10);
+    m_Stored["Null"] = NullValue();
+    m_Stored["nothing"] = QVariant();
+}
+
+QVariant tst_PasswordHash::Stored(const QString& sName) const
+{
+    return m_Stored.contains(sName) ? m_Stored.value(sName) : QVariant(sName);
+}
+
+void tst_PasswordHash::verify_data()
+{
+    QTest::addColumn<QString>("stored"); // a name from initTestCase, or the stored text itself
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("hash, right password") << "hash" << "Secret-1" << true;
+    QTest::newRow("hash, wrong password") << "hash" << "Secret-2" << false;
+    QTest::newRow("hash, other letter case") << "hash" << "secret-1" << false;
+    QTest::newRow("hash, trailing blank") << "hash" << "Secret-1 " << false;
+    QTest::newRow("hash, empty typed") << "hash" << "" << false;
+    QTest::newRow("hash, the hash itself typed") << "hash" << m_Stored["hash"].toString() << false;
+    QTest::newRow("hash of empty, empty typed") << "hash of empty" << "" << true;
+    QTest::newRow("hash of empty, text typed") << "hash of empty" << "x" << false;
+    QTest::newRow("hash of accented, right") << "hash of accented" << QString::fromUtf8("P\xC3\xA4ss") << true;
+    QTest::newRow("hash of accented, accent dropped") << "hash of accented" << "Pass" << false;
+    QTest::newRow("argon2i hash, right password") << "argon2i hash" << "Secret-1" << true;
+    QTest::newRow("argon2i hash, wrong password") << "argon2i hash" << "Secret-2" << false;
+    QTest::newRow("tampered hash") << "tampered hash" << "Secret-1" << false;
+    QTest::newRow("truncated hash") << "truncated hash" << "Secret-1" << false;
+
+    QTest::newRow("Null, empty typed") << "Null" << "" << true;
+    QTest::newRow("Null, text typed") << "Null" << "x" << false;
+    QTest::newRow("Null, the word Null typed") << "Null" << "Null" << false;
+    QTest::newRow("nothing, empty typed") << "nothing" << "" << true;
+    QTest::newRow("empty, empty typed") << "" << "" << true;
+    QTest::newRow("empty, text typed") << "" << "x" << false;
+
+    QTest::newRow("plain, same text") << "Tulip7" << "Tulip7" << true;
+    QTest::newRow("plain, other letter case") << "Tulip7" << "tulip7" << false;
+    QTest::newRow("plain, prefix only") << "Tulip7" << "Tulip" << false;
+    QTest::newRow("plain, trailing blank") << "Tulip7" << "Tulip7 " << false;
+    QTest::newRow("plain, accented") << QString::fromUtf8("P\xC3\xA4ss") << QString::fromUtf8("P\xC3\xA4ss") << true;
+    QTest::newRow("plain, accent dropped") << QString::fromUtf8("P\xC3\xA4ss") << "Pass" << false;
+    QTest::newRow("plain with a hash prefix") << "$argon2id$short" << "$argon2id$short" << true;
+}
+
+void tst_PasswordHash::verify()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QCOMPARE(PasswordHash::Verify(Stored(stored), typed), accepted);
+}
+
+void tst_PasswordHash::isHash_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("isHash");
+
+    QTest::newRow("hash") << "hash" << true;
+    QTest::newRow("argon2i hash") << "argon2i hash" << true;
+    QTest::newRow("tampered hash") << "tampered hash" << true;
+    QTest::newRow("truncated hash") << "truncated hash" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("plain") << "Tulip7" << false;
+    QTest::newRow("prefix only") << "$argon2id$" << false;
+    QTest::newRow("prefix and junk") << "$argon2id$v=19$m=65536,t=2,p=1$junk" << false;
+    QTest::newRow("argon2i prefix and junk") << "$argon2i$not-a-hash" << false;
+    QTest::newRow("other scheme") << "$2y$10$abcdefghijklmnopqrstuu" << false;
+    QTest::newRow("longer than any hash") << "$argon2id$" + QString(200, u'x') << false;
+}
+
+void tst_PasswordHash::isHash()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, isHash);
+    QCOMPARE(PasswordHash::IsHash(Stored(stored).toString()), isHash);
+}
+
+void tst_PasswordHash::hash_isSaltedArgon2id()
+{
+    const QString sFirst = m_Stored["hash"].toString();
+    QVERIFY(sFirst.startsWith(QStringLiteral("$argon2id$")));
+    QVERIFY(!sFirst.contains(QStringLiteral("Secret-1")));
+
+    const QString sSecond = PasswordHash::Hash(QStringLiteral("Secret-1"));
+    QVERIFY(sSecond != sFirst);
+    QVERIFY(PasswordHash::Verify(sSecond, QStringLiteral("Secret-1")));
+}
+
+QTEST_GUILESS_MAIN(tst_PasswordHash)
+#include "tst_passwordhash.moc"
