@@ -111,8 +111,17 @@ void TestDatabase::Exec(const QString& sSQL, const QVariantList& vParams) const
 
 QVariant TestDatabase::Scalar(const QString& sSQL, const QVariantList& vParams) const
 {
+    const QVariantList vValues = Values(sSQL, vParams);
+    return vValues.isEmpty() ? QVariant() : vValues.first();
+}
+
+QVariantList TestDatabase::Values(const QString& sSQL, const QVariantList& vParams) const
+{
     auto pStatement = m_Connection->NewStatement();
     pStatement->Execute(SqlDialect(m_Connection->DbmsName()).Prepare(sSQL), vParams);
     std::vector<QVariant> vRow;
-    return pStatement->NextRow(vRow) && !vRow.empty() ? vRow.front() : QVariant();
+    QVariantList vValues;
+    while (pStatement->NextRow(vRow))
+        vValues << vRow.front();
+    return vValues;
 }

@@ -34,6 +34,8 @@ public:
     // A statement on the fixture's own connection (a second user of the same database).
     void Exec(const QString& sSQL, const QVariantList& vParams = {}) const;
     QVariant Scalar(const QString& sSQL, const QVariantList& vParams = {}) const;
+    // The first column of every row.
+    QVariantList Values(const QString& sSQL, const QVariantList& vParams = {}) const;
     OdbcConnection& Connection() const { return *m_Connection; }
 
 private:
