@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void archiveTasks();
     void failedCopyDeletesNothing();
     void failedDeleteKeepsTheCopyUndone();
+    void archiveTasksSurvivesAConcurrentTermination();
     void archiveTaskCopiesTheCurrentRow();
     void archivedNumbersNeverCollide();
     void unarchiveRoundTrip();
@@ -294,6 +296,31 @@ void tst_DataService::failedDeleteKeepsTheCopyUndone()
     // The connection is usable again afterwards, outside any transaction.
     m_Service->ClearArchive();
     QCOMPARE(m_Boxes->Texts().size(), 2);
+}
+
+void tst_DataService::archiveTasksSurvivesAConcurrentTermination()
+{
+    if (TestDatabase::SelectedEngine() != TestDatabase::Engine::PostgreSQL)
+        QSKIP("SQLite lets no other writer in between the two statements");
+    // Another session terminates task 1 right after the copy, before the delete.
+    QFile oPgPass(qEnvironmentVariable("PGPASSFILE"));
+    QVERIFY(oPgPass.open(QIODevice::ReadOnly));
+    const QString sPassword = QString::fromUtf8(oPgPass.readLine()).trimmed().section(QLatin1Char(':'), 4);
+    m_Db->Exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS dblink"));
+    m_Db->Exec(QStringLiteral(
+        "CREATE FUNCTION terminate_elsewhere() RETURNS trigger AS $$ BEGIN "
+        "PERFORM dblink_exec('host=127.0.0.1 port=%1 user=%2 password=%3 dbname=' || current_database(), "
+        "'UPDATE Tasks SET Status = ''Terminated'' WHERE ID = 1'); RETURN NULL; END $$ LANGUAGE plpgsql")
+                   .arg(qEnvironmentVariable("PLANWRIGHT_PG_PORT"), qEnvironmentVariable("PLANWRIGHT_PG_USER"),
+                        sPassword));
+    m_Db->Exec(QStringLiteral("CREATE TRIGGER race AFTER INSERT ON Tasks_Archive FOR EACH STATEMENT "
+                              "EXECUTE FUNCTION terminate_elsewhere()"));
+    m_Service->ArchiveTasks(QString());
+    QCOMPARE(m_Db->Scalar("SELECT Status FROM Tasks WHERE ID = 1").toString(), QStringLiteral("Terminated"));
+    QList<int> vEverywhere = Ids(*m_Db, "Tasks") + Ids(*m_Db, "Tasks_Archive");
+    std::sort(vEverywhere.begin(), vEverywhere.end());
+    QCOMPARE(vEverywhere, (QList<int>{1, 2, 3, 4, 5, 6})); // nothing lost, nothing twice
+    QVERIFY(Ids(*m_Db, "Tasks").contains(1));
 }
 
 void tst_DataService::archiveTaskCopiesTheCurrentRow()
