@@ -2,11 +2,8 @@
 
 #include "app/AppError.h"
 
-#include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QListWidget>
-#include <QPersistentModelIndex>
-#include <vector>
 
 namespace {
 
@@ -28,45 +25,14 @@ ListControl::ListControl(QListWidget* lst) : m_List(lst)
 
 int ListControl::AddItem(const QString& sText)
 {
-    if (m_Combo)
-        return AddComboItem(sText);
+    if (m_Combo) {
+        m_Combo->addItem(sText);
+        return m_Combo->count() - 1;
+    }
+    // A sorted list box puts the entry in its place, which need not be the last.
     auto* oItem = new QListWidgetItem(sText);
     m_List->addItem(oItem);
     return m_List->row(oItem);
-}
-
-int ListControl::AddComboItem(const QString& sText)
-{
-    // A sorted combo box sits on a sorting proxy. QComboBox::addItem inserts an empty row
-    // through the proxy and then writes to the proxy row it asked for, which by then may
-    // hold another entry. So the row goes into the model at the bottom of the proxy chain
-    // and is followed back up to the row the combo box shows.
-    std::vector<QAbstractProxyModel*> aoProxies;
-    QAbstractItemModel* oModel = m_Combo->model();
-    QModelIndex oRoot = m_Combo->rootModelIndex();
-    while (auto* oProxy = qobject_cast<QAbstractProxyModel*>(oModel)) {
-        if (!oProxy->sourceModel())
-            break;
-        aoProxies.push_back(oProxy);
-        oRoot = oProxy->mapToSource(oRoot);
-        oModel = oProxy->sourceModel();
-    }
-    const int iColumn = m_Combo->modelColumn();
-    const int iColumns = oModel->columnCount(oRoot);
-    // An empty QStandardItemModel has no columns yet, and a row without them has no index.
-    if (iColumns <= iColumn)
-        oModel->insertColumns(iColumns, iColumn + 1 - iColumns, oRoot);
-    const int iRow = oModel->rowCount(oRoot);
-    if (!oModel->insertRow(iRow, oRoot))
-        throw AppError(ErrorNumber::General, csSource, QStringLiteral("Cannot add an entry"));
-    const QPersistentModelIndex oNew(oModel->index(iRow, iColumn, oRoot));
-    if (!oNew.isValid() || !oModel->setData(oNew, sText, Qt::DisplayRole))
-        throw AppError(ErrorNumber::General, csSource, QStringLiteral("Cannot add an entry"));
-
-    QModelIndex oShown = oNew;
-    for (auto it = aoProxies.rbegin(); it != aoProxies.rend() && oShown.isValid(); ++it)
-        oShown = (*it)->mapFromSource(oShown);
-    return oShown.isValid() ? oShown.row() : -1;
 }
 
 void ListControl::SetItemData(int iIndex, const QVariant& vData)

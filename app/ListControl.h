@@ -18,9 +18,8 @@ public:
     explicit ListControl(QComboBox* cbo);
     explicit ListControl(QListWidget* lst);
 
-    // Adds an entry and returns its index. In a sorted list (a QListWidget with sorting
-    // enabled, or a combo box over a sorting proxy model) that is where the entry landed,
-    // not necessarily the last index; -1 if a filtering proxy hides the new entry.
+    // Adds an entry and returns its index: in a list box with sorting enabled that is where
+    // the entry landed, not necessarily the last index.
     int AddItem(const QString& sText);
 
     void SetItemData(int iIndex, const QVariant& vData);
@@ -34,7 +33,6 @@ public:
 
 private:
     void CheckIndex(int iIndex) const;
-    int AddComboItem(const QString& sText);
 
     QComboBox* m_Combo = nullptr;
     QListWidget* m_List = nullptr;

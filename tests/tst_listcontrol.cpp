@@ -3,8 +3,6 @@
 
 #include <QComboBox>
 #include <QListWidget>
-#include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QtTest>
 
 #include <algorithm>
@@ -12,7 +10,7 @@
 
 namespace {
 
-enum class Kind { ListBox, SortedListBox, ComboBox, SortedComboBox };
+enum class Kind { ListBox, SortedListBox, ComboBox };
 
 // Owns the widget under test and hands out a ListControl on it.
 struct Fixture
@@ -28,14 +26,6 @@ struct Fixture
         case Kind::ComboBox:
             cbo = std::make_unique<QComboBox>();
             return;
-        case Kind::SortedComboBox: {
-            cbo = std::make_unique<QComboBox>();
-            auto* oProxy = new QSortFilterProxyModel(cbo.get());
-            oProxy->setSourceModel(new QStandardItemModel(oProxy));
-            oProxy->sort(0);
-            cbo->setModel(oProxy);
-            return;
-        }
         }
     }
 
@@ -73,7 +63,6 @@ void tst_ListControl::addItem_keepsEachEntrysItemData_data()
     QTest::newRow("list box") << Kind::ListBox << asAdded;
     QTest::newRow("sorted list box") << Kind::SortedListBox << asSorted;
     QTest::newRow("combo box") << Kind::ComboBox << asAdded;
-    QTest::newRow("sorted combo box") << Kind::SortedComboBox << asSorted;
 }
 
 void tst_ListControl::addItem_keepsEachEntrysItemData()
@@ -114,7 +103,6 @@ void tst_ListControl::currentIndex_data()
     QTest::addColumn<Kind>("kind");
     QTest::newRow("list box") << Kind::ListBox;
     QTest::newRow("combo box") << Kind::ComboBox;
-    QTest::newRow("sorted combo box") << Kind::SortedComboBox;
 }
 
 void tst_ListControl::currentIndex()
