@@ -19,6 +19,13 @@ const QString kSource = QStringLiteral("RecordSet");
                                   "operation requires a current record."));
 }
 
+[[noreturn]] void ItemNotFound()
+{
+    throw AppError(ErrorNumber::ItemNotFound, kSource,
+                   QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
+                                  "ordinal."));
+}
+
 QString Unbracket(QString sName)
 {
     sName = sName.trimmed();
@@ -80,9 +87,7 @@ int RecordSet::RequireField(const QString& sField) const
     RequireOpen();
     const int iField = m_Table->FieldIndex(sField);
     if (iField < 0)
-        throw AppError(ErrorNumber::ItemNotFound, kSource,
-                       QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
-                                      "ordinal."));
+        ItemNotFound();
     return iField;
 }
 
@@ -127,6 +132,8 @@ QVariant RecordSet::Value(const QString& sField) const
 QVariant RecordSet::Value(int iField) const
 {
     RequireOpen();
+    if (iField < 0 || iField >= m_Table->Fields().size())
+        ItemNotFound();
     const auto it = m_Pending.constFind(iField);
     if (m_EditMode == adEditAdd)
         return it != m_Pending.constEnd() ? it.value() : NullValue();
@@ -420,7 +427,7 @@ void RecordSet::DropPending()
     m_EditMode = adEditNone;
 }
 
-void RecordSet::RebuildView()
+void RecordSet::RebuildView() const
 {
     m_View.clear();
     const int cRows = m_Table->RowCount();
@@ -433,7 +440,7 @@ void RecordSet::RebuildView()
     m_OnDeletedRow = false;
 }
 
-void RecordSet::ApplySort()
+void RecordSet::ApplySort() const
 {
     if (m_SortKeys.empty())
         return;
@@ -455,9 +462,7 @@ void RecordSet::SyncView() const
     // Rows came or went through another set over the same table: rebuild, staying on our row.
     const bool bOnRow = !m_OnDeletedRow && m_Position >= 0 && m_Position < int(m_View.size());
     const int iRow = bOnRow ? m_View[m_Position] : -1;
-    auto* pThis = const_cast<RecordSet*>(this);
-    pThis->m_ViewGeneration = m_Table->Generation();
-    pThis->RebuildView();
+    RebuildView();
     const auto it = std::find(m_View.begin(), m_View.end(), iRow);
     m_Position = it != m_View.end() ? int(it - m_View.begin()) : std::min(m_Position, int(m_View.size()));
 }

@@ -88,8 +88,8 @@ private:
     int RequireField(const QString& sField) const;
     int CurrentRow() const; // table row of the current record; throws when there is none
     void SyncView() const;
-    void RebuildView();
-    void ApplySort();
+    void RebuildView() const;
+    void ApplySort() const;
     void MoveTo(int iPosition, int adReason);
     void SaveAdd();
     void SaveEdit();

@@ -65,7 +65,7 @@ void RecordTable::AppendRow(const std::vector<QVariant>& vValues)
         default: oColumn.Numbers.push_back(0); break;
         }
         if (i < int(vValues.size()))
-            Store(oColumn, m_Fields.at(i).Type, iRow, vValues[i]);
+            Store(i, iRow, vValues[i]);
     }
     m_Deleted.push_back(false);
     ++m_Generation;
@@ -73,7 +73,7 @@ void RecordTable::AppendRow(const std::vector<QVariant>& vValues)
 
 void RecordTable::SetValueAt(int iRow, int iField, const QVariant& vValue)
 {
-    Store(m_Columns[iField], m_Fields.at(iField).Type, iRow, vValue);
+    Store(iField, iRow, vValue);
 }
 
 void RecordTable::MarkDeleted(int iRow)
@@ -82,23 +82,20 @@ void RecordTable::MarkDeleted(int iRow)
     ++m_Generation;
 }
 
-void RecordTable::Store(Column& oColumn, FieldType eType, int iRow, const QVariant& vValue)
+void RecordTable::Store(int iField, int iRow, const QVariant& vValue)
 {
+    Column& oColumn = m_Columns[iField];
     const bool bNull = !vValue.isValid() || IsNull(vValue);
     oColumn.Nulls[iRow] = bNull;
     if (bNull)
         return;
-    switch (eType) {
+    switch (m_Fields.at(iField).Type) {
     case FieldType::Integer: oColumn.Numbers[iRow] = vValue.toLongLong(); break;
     case FieldType::Real: oColumn.Reals[iRow] = vValue.toDouble(); break;
     case FieldType::Date: oColumn.Numbers[iRow] = vValue.toDate().toJulianDay(); break;
     case FieldType::Time: oColumn.Numbers[iRow] = vValue.toTime().msecsSinceStartOfDay(); break;
     case FieldType::DateTime: oColumn.Numbers[iRow] = vValue.toDateTime().toMSecsSinceEpoch(); break;
-    case FieldType::Text: {
-        const int iField = int(&oColumn - m_Columns.data());
-        oColumn.Texts[iRow] = Intern(oColumn, m_Fields.at(iField), vValue.toString());
-        break;
-    }
+    case FieldType::Text: oColumn.Texts[iRow] = Intern(oColumn, m_Fields.at(iField), vValue.toString()); break;
     }
 }
 

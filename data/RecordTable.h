@@ -46,8 +46,8 @@ private:
         QHash<QString, QString> Interned; // repeated short texts share one copy
     };
 
-    void Store(Column& oColumn, FieldType eType, int iRow, const QVariant& vValue);
-    QString Intern(Column& oColumn, const FieldInfo& oField, const QString& sText);
+    void Store(int iField, int iRow, const QVariant& vValue);
+    static QString Intern(Column& oColumn, const FieldInfo& oField, const QString& sText);
 
     QVector<FieldInfo> m_Fields;
     QHash<QString, int> m_Index; // lower-case name -> field
