@@ -111,6 +111,21 @@ QString RecordTable::Intern(Column& oColumn, const FieldInfo& oField, const QStr
     return sText;
 }
 
+QString RecordTable::FoldedText(int iRow, int iField) const
+{
+    const QString& sText = m_Columns[iField].Texts[iRow];
+    QString sFolded(sText.size(), Qt::Uninitialized);
+    const QChar* pIn = sText.constData();
+    QChar* pOut = sFolded.data();
+    for (qsizetype i = 0; i < sText.size(); ++i) {
+        const char16_t c = pIn[i].unicode();
+        if (c >= 0x80)
+            return sText.toCaseFolded(); // the full rules only where they are needed
+        pOut[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+    return sFolded;
+}
+
 int RecordTable::Compare(int iRowA, int iRowB, int iField) const
 {
     const Column& oColumn = m_Columns[iField];

@@ -30,6 +30,9 @@ public:
     void SetValueAt(int iRow, int iField, const QVariant& vValue);
     void MarkDeleted(int iRow);
 
+    // The text of a field in one letter case, for comparing without regard to case.
+    QString FoldedText(int iRow, int iField) const;
+
     // Three-way comparison of two rows on one field; Null sorts before any value.
     int Compare(int iRowA, int iRowB, int iField) const;
 

@@ -2,13 +2,8 @@
 // find, memory) and sets each against the same rows read straight through the SQLite C API.
 // A report, not a test: it always exits 0.
 #include "app/AppError.h"
-#include "data/DatabaseSchema.h"
-#include "data/NullValue.h"
-#include "data/OdbcConnection.h"
-#include "data/OdbcStatement.h"
 #include "data/RecSource.h"
 #include "data/RecordSet.h"
-#include "data/SqlDialect.h"
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
 
@@ -28,7 +23,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -156,95 +150,25 @@ AdminRun RunAdmin(const QString& sAdmin, const QStringList& vArgs, const QByteAr
     return oRun;
 }
 
-// The demo generator of planwright-admin, when the admin tool beside this program has one.
-bool GenerateWithAdmin(const QString& sDsn, const QString& sDatabase, int cTasks)
+// The one generator of demo data is planwright-admin's, found beside this program.
+void GenerateWithAdmin(const QString& sDsn, const QString& sDatabase, int cTasks)
 {
     const QString sAdmin = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("planwright-admin"));
     if (!QFileInfo(sAdmin).isExecutable())
-        return false;
-    if (!RunAdmin(sAdmin, {}).sOutput.contains(QLatin1String("demo")))
-        return false;
-    const QStringList vDemo{QStringLiteral("demo"), sDsn, QStringLiteral("--tasks"), QString::number(cTasks),
-                            QStringLiteral("--password-stdin")};
-    const QByteArray sPassword = "bench-demo-password\n";
-    AdminRun oRun = RunAdmin(sAdmin, vDemo, sPassword);
+        throw AppError(ErrorNumber::General, QStringLiteral("bench"), sAdmin + QStringLiteral(" not found"));
+    const bool bExisted = QFileInfo::exists(sDatabase);
+    const AdminRun oRun =
+        RunAdmin(sAdmin, {QStringLiteral("demo"), sDsn, QStringLiteral("--tasks"), QString::number(cTasks),
+                          QStringLiteral("--password-stdin")},
+                 "bench-demo-password\n");
     if (oRun.iExit != 0) {
-        // The demo command may want the tables made first.
-        const AdminRun oInit = RunAdmin(sAdmin, {QStringLiteral("init"), sDsn});
-        if (oInit.iExit == 0)
-            oRun = RunAdmin(sAdmin, vDemo, sPassword);
+        // A half-filled file would be reused next time; one that was there before stays.
+        if (!bExisted)
+            QFile::remove(sDatabase);
+        throw AppError(ErrorNumber::General, QStringLiteral("bench"),
+                       QStringLiteral("planwright-admin demo failed (%1): %2").arg(oRun.iExit).arg(oRun.sOutput));
     }
-    if (oRun.iExit != 0) {
-        Say(QStringLiteral("planwright-admin demo failed (%1): %2").arg(oRun.iExit).arg(oRun.sOutput));
-        QFile::remove(sDatabase);
-        return false;
-    }
-    Say(QStringLiteral("generated with planwright-admin demo"));
-    return true;
-}
-
-// Used only while planwright-admin has no demo command: deterministic, plausible tasks.
-void GenerateDirectly(const QString& sDsn, int cTasks)
-{
-    static const char* const vProjects[] = {
-        "Website Relaunch", "Office Move", "Annual Audit", "Payroll Upgrade", "Client Portal", "Trade Fair",
-        "Staff Training", "Warehouse Survey", "Budget 2025", "CRM Rollout", "Fleet Renewal", "Helpdesk Revamp",
-        "Supplier Review", "Safety Drill", "Data Cleanup", "Intranet", "Brand Refresh", "Tender Bid",
-        "Archive Scan", "Network Refit"};
-    static const char* const vAssigned[] = {"Priya Shah", "Tom Baker", "Ana Lima", "Sean O'Neill", "Mei Chen",
-                                            "Jonas Berg"};
-    static const char* const vVerbs[] = {"Review", "Draft", "Call about", "Update", "Check", "Prepare",
-                                         "Approve", "Send"};
-    static const char* const vObjects[] = {"budget sheet", "contract terms", "floor plan", "supplier list",
-                                           "meeting notes", "test results", "press release", "invoice batch"};
-    static const char* const vScopes[] = {"Phase 1", "Phase 2", "Internal", "Client side", "Q3 rollout"};
-    static const char* const vStatus[] = {"Active", "Active", "Active", "Pending", "Pending", "Suspense",
-                                          "Terminated", "Terminated"};
-    static const char* const vPriority[] = {"High", "Normal", "Normal", "Low"};
-    static const char* const vSources[] = {"Email", "Phone", "Meeting", "Memo", "Walk-in"};
-    const auto Pick = [](std::mt19937& oRandom, const auto& vFrom) {
-        return QString::fromUtf8(vFrom[oRandom() % std::size(vFrom)]);
-    };
-
-    OdbcConnection oConnection;
-    oConnection.Open(QStringLiteral("FileDSN=") + sDsn);
-    const SqlDialect oDialect(oConnection.DbmsName());
-    if (!DatabaseSchema::Exists(oConnection))
-        DatabaseSchema::Create(oConnection, oDialect);
-
-    std::mt19937 oRandom(20240601u);
-    const QDate dBase(2020, 1, 1);
-    auto pInsert = oConnection.NewStatement();
-    oConnection.SetAutoCommit(false);
-    try {
-        for (int i = 1; i <= cTasks; ++i) {
-            const QString sProject = Pick(oRandom, vProjects);
-            const QString sDescription =
-                QStringLiteral("%1 %2 for %3 #%4").arg(Pick(oRandom, vVerbs), Pick(oRandom, vObjects), sProject)
-                    .arg(i, 6, 10, QLatin1Char('0'));
-            const QVariant vScope = oRandom() % 3 == 0 ? NullValue() : QVariant(Pick(oRandom, vScopes));
-            const QDate dStart = dBase.addDays(oRandom() % 2400);
-            const QVariant vComplete =
-                oRandom() % 7 == 0 ? NullValue() : QVariant(dStart.addDays(1 + oRandom() % 120));
-            const QDate dCreated = dStart.addDays(-int(oRandom() % 30));
-            const QString sNotes =
-                QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Follow up on task %1 "
-                               "with the team.\\par}")
-                    .arg(i);
-            pInsert->Execute(QStringLiteral("INSERT INTO Tasks (Project, Assigned, Description, Scope, Start, "
-                                            "Complete, Status, Priority, Source, Notes, Created) "
-                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {sProject, Pick(oRandom, vAssigned), sDescription, vScope, dStart, vComplete,
-                              Pick(oRandom, vStatus), Pick(oRandom, vPriority), Pick(oRandom, vSources), sNotes,
-                              dCreated});
-        }
-        oConnection.Commit();
-    } catch (const AppError&) {
-        oConnection.Rollback();
-        throw;
-    }
-    oConnection.SetAutoCommit(true);
-    Say(QStringLiteral("generated %1 tasks directly (planwright-admin has no demo command)").arg(cTasks));
+    Say(QStringLiteral("generated %1 tasks with planwright-admin demo").arg(cTasks));
 }
 
 void EnsureDatabase(const QString& sDsn, const QString& sDatabase, int cTasks)
@@ -254,8 +178,7 @@ void EnsureDatabase(const QString& sDsn, const QString& sDatabase, int cTasks)
         return;
     }
     const double dStart = NowMs();
-    if (!GenerateWithAdmin(sDsn, sDatabase, cTasks))
-        GenerateDirectly(sDsn, cTasks);
+    GenerateWithAdmin(sDsn, sDatabase, cTasks);
     Say(QStringLiteral("database ready in %1 s").arg((NowMs() - dStart) / 1000.0, 0, 'f', 1));
 }
 
