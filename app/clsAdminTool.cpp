@@ -1,34 +1,159 @@
 #include "app/clsAdminTool.h"
 
 #include "app/AppError.h"
+#include "app/PasswordPrompt.h"
 #include "data/DatabaseSchema.h"
+#include "data/DemoData.h"
+#include "data/NullValue.h"
 #include "data/OdbcConnection.h"
+#include "data/OdbcStatement.h"
+#include "data/PasswordHash.h"
 #include "data/SqlDialect.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
-enum ExitCode { Ok = 0, BadUsage = 2, NoFile = 3, Unreachable = 4, SchemaExists = 5, Failed = 6 };
+enum ExitCode { Ok = 0, BadUsage = 2, NoFile = 3, Unreachable = 4, AlreadyThere = 5, Failed = 6 };
+
+// Resources.Resource is VARCHAR(50).
+constexpr int kLongestName = 50;
+
+const char* const kUsage =
+    "usage: planwright-admin COMMAND DSNFILE [ARGUMENTS]\n"
+    "  init DSNFILE                                        create the nine tables in an empty database\n"
+    "  add-user DSNFILE NAME AUTHORITY [--password-stdin]  add a user; AUTHORITY 0 is a manager, any other\n"
+    "                                                      whole number staff\n"
+    "  demo DSNFILE [--tasks N] [--password-stdin]         create the tables if needed and fill in the demo\n"
+    "                                                      office; --tasks N puts in N generated tasks\n"
+    "  rehash DSNFILE                                      hash the passwords still stored as plain text\n"
+    "The password is asked twice on the terminal, or read as one line from standard input with\n"
+    "--password-stdin; it is never taken from the command line. Exit codes: 0 done, 2 usage,\n"
+    "3 no such DSN file, 4 cannot connect, 5 schema, data or user already there, 6 other failure.\n";
 
 void Print(const QString& sText)
 {
     std::fprintf(stderr, "planwright-admin: %s\n", qPrintable(sText));
 }
 
+qint64 Count(OdbcConnection& oConnection, const QString& sSQL, const QVariantList& vParams = {})
+{
+    auto pStatement = oConnection.NewStatement();
+    pStatement->Execute(sSQL, vParams);
+    std::vector<QVariant> vRow;
+    return pStatement->NextRow(vRow) ? vRow.front().toLongLong() : 0;
+}
+
+// Wipes a password string however the command leaves.
+class WipeOnExit
+{
+public:
+    explicit WipeOnExit(QString& sPassword) : m_Password(sPassword) {}
+    ~WipeOnExit() { PasswordPrompt::Wipe(m_Password); }
+    WipeOnExit(const WipeOnExit&) = delete;
+    WipeOnExit& operator=(const WipeOnExit&) = delete;
+
+private:
+    QString& m_Password;
+};
+
+// The words and options after the command.
+struct Arguments
+{
+    QStringList Words;
+    bool PasswordStdin = false;
+    std::optional<int> Tasks;
+    QString Problem; // set when the options cannot be read
+};
+
+// What is wrong with a new user's name, or nothing.
+QString NameProblem(const QString& sName)
+{
+    if (sName.trimmed().isEmpty())
+        return QStringLiteral("NAME must not be empty");
+    if (sName.trimmed() != sName)
+        return QStringLiteral("NAME must not start or end with blanks: it is the login name");
+    if (sName.size() > kLongestName)
+        return QStringLiteral("NAME may have at most %1 characters").arg(kLongestName);
+    return {};
+}
+
+Arguments Parse(const QStringList& vArgs)
+{
+    Arguments oArgs;
+    for (qsizetype i = 1; i < vArgs.size(); ++i) {
+        const QString& sArg = vArgs.at(i);
+        if (sArg == QLatin1String("--password-stdin")) {
+            oArgs.PasswordStdin = true;
+        } else if (sArg == QLatin1String("--tasks") || sArg.startsWith(QLatin1String("--tasks="))) {
+            QString sCount = sArg.section(QLatin1Char('='), 1);
+            if (!sArg.contains(QLatin1Char('=')))
+                sCount = ++i < vArgs.size() ? vArgs.at(i) : QString();
+            bool bOk = false;
+            const int cTasks = sCount.toInt(&bOk);
+            if (!bOk || cTasks < 1) {
+                oArgs.Problem = QStringLiteral("--tasks needs a whole number of at least 1");
+                return oArgs;
+            }
+            oArgs.Tasks = cTasks;
+        } else if (sArg.startsWith(QLatin1String("--"))) {
+            oArgs.Problem = QStringLiteral("unknown option %1").arg(sArg);
+            return oArgs;
+        } else {
+            oArgs.Words << sArg;
+        }
+    }
+    return oArgs;
+}
+
 }
 
 int clsAdminTool::Run(const QStringList& vArgs)
 {
-    if (vArgs.size() == 2 && vArgs.at(0) == QLatin1String("init"))
-        return Init(vArgs.at(1));
-    return Usage();
+    const QString sCommand = vArgs.value(0);
+    if (sCommand == QLatin1String("help") || sCommand == QLatin1String("--help") || sCommand == QLatin1String("-h")) {
+        std::fputs(kUsage, stdout);
+        return Ok;
+    }
+    const Arguments oArgs = Parse(vArgs);
+    if (!oArgs.Problem.isEmpty())
+        return Usage(oArgs.Problem);
+    const qsizetype cWords = oArgs.Words.size();
+    const bool bAnyOption = oArgs.PasswordStdin || oArgs.Tasks;
+
+    if (sCommand == QLatin1String("init") && cWords == 1 && !bAnyOption)
+        return Init(oArgs.Words.at(0));
+    if (sCommand == QLatin1String("rehash") && cWords == 1 && !bAnyOption)
+        return Rehash(oArgs.Words.at(0));
+    if (sCommand == QLatin1String("demo") && cWords == 1)
+        return Demo(oArgs.Words.at(0), oArgs.Tasks, oArgs.PasswordStdin);
+    if (sCommand == QLatin1String("add-user") && cWords == 3 && !oArgs.Tasks) {
+        const QString& sName = oArgs.Words.at(1);
+        bool bOk = false;
+        const int iAuthority = oArgs.Words.at(2).toInt(&bOk);
+        if (!bOk)
+            return Usage(QStringLiteral("AUTHORITY must be a whole number (0 for a manager)"));
+        if (const QString sProblem = NameProblem(sName); !sProblem.isEmpty())
+            return Usage(sProblem);
+        return AddUser(oArgs.Words.at(0), sName, iAuthority, oArgs.PasswordStdin);
+    }
+    const QStringList vCommands{QStringLiteral("init"), QStringLiteral("add-user"), QStringLiteral("demo"),
+                                QStringLiteral("rehash")};
+    if (sCommand.isEmpty())
+        return Usage();
+    if (!vCommands.contains(sCommand))
+        return Usage(QStringLiteral("unknown command %1").arg(sCommand));
+    return Usage(QStringLiteral("wrong arguments for %1").arg(sCommand));
 }
 
-int clsAdminTool::Usage()
+int clsAdminTool::Usage(const QString& sProblem)
 {
-    Print(QStringLiteral("usage: planwright-admin init DSNFILE"));
+    if (!sProblem.isEmpty())
+        Print(sProblem);
+    std::fputs(kUsage, stderr);
     return BadUsage;
 }
 
@@ -48,6 +173,28 @@ int clsAdminTool::Connect(const QString& sDsnFile, OdbcConnection& oConnection)
     return Ok;
 }
 
+int clsAdminTool::ConnectToSchema(const QString& sDsnFile, OdbcConnection& oConnection)
+{
+    if (const int iRc = Connect(sDsnFile, oConnection))
+        return iRc;
+    if (!DatabaseSchema::Exists(oConnection)) {
+        Print(QStringLiteral("%1 holds no Planwright tables; create them with \"planwright-admin init %1\"")
+                  .arg(sDsnFile));
+        return Failed;
+    }
+    return Ok;
+}
+
+bool clsAdminTool::ReadPassword(bool bPasswordStdin, QString& sPassword)
+{
+    QString sMsg;
+    const auto eSource = bPasswordStdin ? PasswordPrompt::Source::StandardInput : PasswordPrompt::Source::Terminal;
+    if (PasswordPrompt::Read(eSource, sPassword, sMsg))
+        return true;
+    Print(sMsg);
+    return false;
+}
+
 int clsAdminTool::Init(const QString& sDsnFile)
 {
     OdbcConnection oConnection;
@@ -55,7 +202,7 @@ int clsAdminTool::Init(const QString& sDsnFile)
         return iRc;
     if (DatabaseSchema::Exists(oConnection)) {
         Print(QStringLiteral("%1 already holds a Planwright schema").arg(sDsnFile));
-        return SchemaExists;
+        return AlreadyThere;
     }
     try {
         DatabaseSchema::Create(oConnection, SqlDialect(oConnection.DbmsName()));
@@ -64,5 +211,120 @@ int clsAdminTool::Init(const QString& sDsnFile)
         return Failed;
     }
     Print(QStringLiteral("created the Planwright tables in %1").arg(sDsnFile));
+    return Ok;
+}
+
+int clsAdminTool::AddUser(const QString& sDsnFile, const QString& sName, int iAuthority, bool bPasswordStdin)
+{
+    OdbcConnection oConnection;
+    if (const int iRc = ConnectToSchema(sDsnFile, oConnection))
+        return iRc;
+    try {
+        // Asked before the password, so nobody types one for nothing.
+        if (Count(oConnection, QStringLiteral("SELECT COUNT(*) FROM Resources WHERE Resource = ?"), {sName}) > 0) {
+            Print(QStringLiteral("user %1 already exists in %2").arg(sName, sDsnFile));
+            return AlreadyThere;
+        }
+        QString sPassword;
+        const WipeOnExit oWipe(sPassword);
+        if (!ReadPassword(bPasswordStdin, sPassword))
+            return Failed;
+        oConnection.NewStatement()->Execute(
+            QStringLiteral("INSERT INTO Resources (Resource, Password, Authority) VALUES (?, ?, ?)"),
+            {sName, PasswordHash::Hash(sPassword), iAuthority});
+    } catch (const AppError& e) {
+        Print(QStringLiteral("adding user %1 failed: %2").arg(sName, e.Description()));
+        return Failed;
+    }
+    Print(QStringLiteral("added %1 (authority %2, %3) to %4")
+              .arg(sName)
+              .arg(iAuthority)
+              .arg(iAuthority == 0 ? QStringLiteral("manager") : QStringLiteral("staff"), sDsnFile));
+    return Ok;
+}
+
+int clsAdminTool::Demo(const QString& sDsnFile, std::optional<int> cTasks, bool bPasswordStdin)
+{
+    OdbcConnection oConnection;
+    if (const int iRc = Connect(sDsnFile, oConnection))
+        return iRc;
+    try {
+        const bool bSchema = DatabaseSchema::Exists(oConnection);
+        if (bSchema && DemoData::HoldsData(oConnection)) {
+            Print(QStringLiteral("%1 already holds data; the demo goes only into an empty database").arg(sDsnFile));
+            return AlreadyThere;
+        }
+        QStringList vHashes;
+        {
+            QString sPassword;
+            const WipeOnExit oWipe(sPassword);
+            if (!ReadPassword(bPasswordStdin, sPassword))
+                return Failed;
+            // One password for everybody, but each user gets a hash with a salt of its own.
+            for (qsizetype i = 0; i < DemoData::People().size(); ++i)
+                vHashes << PasswordHash::Hash(sPassword);
+        }
+        if (!bSchema) {
+            DatabaseSchema::Create(oConnection, SqlDialect(oConnection.DbmsName()));
+            Print(QStringLiteral("created the Planwright tables in %1").arg(sDsnFile));
+        }
+        const DemoData::Progress fProgress = [](int cDone, int cTotal) {
+            // Only big benchmark databases take long enough to need telling.
+            if (cTotal >= 10000)
+                Print(QStringLiteral("%1 of %2 tasks in").arg(cDone).arg(cTotal));
+        };
+        DemoData(oConnection, QDate::currentDate()).Fill(vHashes, cTasks, fProgress);
+        Print(QStringLiteral("filled %1 with the demo office: %2 tasks, manager %3; every demo user has the "
+                             "password just given")
+                  .arg(sDsnFile)
+                  .arg(Count(oConnection, QStringLiteral("SELECT COUNT(*) FROM Tasks")))
+                  .arg(DemoData::People().front().Name));
+    } catch (const AppError& e) {
+        Print(QStringLiteral("filling %1 with demo data failed: %2").arg(sDsnFile, e.Description()));
+        return Failed;
+    }
+    return Ok;
+}
+
+int clsAdminTool::Rehash(const QString& sDsnFile)
+{
+    OdbcConnection oConnection;
+    if (const int iRc = ConnectToSchema(sDsnFile, oConnection))
+        return iRc;
+    qint64 cConverted = 0;
+    qint64 cUsers = 0;
+    try {
+        oConnection.RunInTransaction([&] {
+            QList<std::pair<QString, QString>> vPlain;
+            {
+                auto pSelect = oConnection.NewStatement();
+                pSelect->Execute(QStringLiteral("SELECT Resource, Password FROM Resources"));
+                std::vector<QVariant> vRow;
+                while (pSelect->NextRow(vRow)) {
+                    ++cUsers;
+                    // Null and empty both mean the empty password, which has nothing to hide.
+                    const QString sStored = IsNull(vRow.at(1)) ? QString() : vRow.at(1).toString();
+                    if (sStored.isEmpty() || PasswordHash::IsHash(sStored))
+                        continue;
+                    vPlain.append({vRow.at(0).toString(), sStored});
+                }
+            }
+            auto pUpdate = oConnection.NewStatement();
+            for (auto& [sResource, sPlain] : vPlain) {
+                // Naming the old value too leaves a password that someone changed meanwhile alone.
+                pUpdate->Execute(QStringLiteral("UPDATE Resources SET Password = ? WHERE Resource = ? AND Password = ?"),
+                                 {PasswordHash::Hash(sPlain), sResource, sPlain});
+                cConverted += pUpdate->RowsAffected();
+                PasswordPrompt::Wipe(sPlain);
+            }
+        });
+    } catch (const AppError& e) {
+        Print(QStringLiteral("rehashing the passwords failed: %1").arg(e.Description()));
+        return Failed;
+    }
+    Print(QStringLiteral("converted %1 plain-text password(s) of %2 user(s) in %3 to hashes")
+              .arg(cConverted)
+              .arg(cUsers)
+              .arg(sDsnFile));
     return Ok;
 }

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class OdbcConnection;
 
 // The commands of planwright-admin. Each returns the process exit code.
@@ -12,6 +14,13 @@ public:
 
 private:
     int Init(const QString& sDsnFile);
-    int Usage();
+    int AddUser(const QString& sDsnFile, const QString& sName, int iAuthority, bool bPasswordStdin);
+    int Demo(const QString& sDsnFile, std::optional<int> cTasks, bool bPasswordStdin);
+    int Rehash(const QString& sDsnFile);
+    int Usage(const QString& sProblem = {});
+
     static int Connect(const QString& sDsnFile, OdbcConnection& oConnection);
+    // Connect, and refuse a database that has no Planwright tables yet.
+    static int ConnectToSchema(const QString& sDsnFile, OdbcConnection& oConnection);
+    static bool ReadPassword(bool bPasswordStdin, QString& sPassword);
 };

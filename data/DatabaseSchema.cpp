@@ -76,18 +76,11 @@ bool Exists(OdbcConnection& oConnection)
 
 void Create(OdbcConnection& oConnection, const SqlDialect& oDialect)
 {
-    oConnection.SetAutoCommit(false);
-    try {
+    oConnection.RunInTransaction([&] {
         auto pStatement = oConnection.NewStatement();
         for (const QString& sSQL : CreateStatements(oDialect))
             pStatement->Execute(sSQL);
-        oConnection.Commit();
-    } catch (const AppError&) {
-        oConnection.Rollback();
-        oConnection.SetAutoCommit(true);
-        throw;
-    }
-    oConnection.SetAutoCommit(true);
+    });
 }
 
 }

@@ -74,6 +74,24 @@ std::unique_ptr<OdbcStatement> OdbcConnection::NewStatement()
     return std::make_unique<OdbcStatement>(*this);
 }
 
+void OdbcConnection::RunInTransaction(const std::function<void()>& fnWork)
+{
+    SetAutoCommit(false);
+    try {
+        fnWork();
+        Commit();
+    } catch (const AppError&) {
+        try {
+            Rollback();
+        } catch (const AppError&) {
+            // The first failure is the one worth reporting.
+        }
+        SetAutoCommit(true);
+        throw;
+    }
+    SetAutoCommit(true);
+}
+
 void OdbcConnection::SetAutoCommit(bool bOn)
 {
     const SQLULEN lValue = bOn ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include <sql.h>
@@ -25,6 +26,10 @@ public:
     QString DbmsName() const;
 
     std::unique_ptr<OdbcStatement> NewStatement();
+
+    // Runs fnWork as one transaction: committed when it returns, rolled back when it throws
+    // AppError (which then goes on to the caller). Auto-commit is on again afterwards.
+    void RunInTransaction(const std::function<void()>& fnWork);
 
     void SetAutoCommit(bool bOn);
     void Commit();

@@ -26,16 +26,6 @@ const QString kSource = QStringLiteral("RecordSet");
                                   "ordinal."));
 }
 
-// Null first, then the folded texts compared as they are.
-int CompareFolded(const RecordTable& oTable, int iRowA, int iRowB, int iField, const std::vector<QString>& vFolded)
-{
-    const bool bNullA = oTable.IsNullAt(iRowA, iField);
-    const bool bNullB = oTable.IsNullAt(iRowB, iField);
-    if (bNullA || bNullB)
-        return int(bNullB) - int(bNullA);
-    return vFolded[iRowA].compare(vFolded[iRowB]);
-}
-
 QString Unbracket(QString sName)
 {
     sName = sName.trimmed();
@@ -455,20 +445,16 @@ void RecordSet::ApplySort() const
     if (m_SortKeys.empty())
         return;
     const RecordTable& oTable = *m_Table;
-    // Text keys are folded to one case once per sort, so that each comparison is a plain one.
-    std::vector<std::vector<QString>> vFolded(m_SortKeys.size());
-    for (size_t k = 0; k < m_SortKeys.size(); ++k) {
-        if (oTable.TypeOf(m_SortKeys[k].Field) != FieldType::Text)
-            continue;
-        vFolded[k].resize(oTable.RowCount());
-        for (int iRow : m_View)
-            vFolded[k][iRow] = oTable.FoldedText(iRow, m_SortKeys[k].Field);
-    }
+    // Text keys become ranks first, so that comparing rows compares numbers (Null is -1).
+    std::vector<std::vector<int>> vRanks(m_SortKeys.size());
+    for (size_t k = 0; k < m_SortKeys.size(); ++k)
+        if (oTable.TypeOf(m_SortKeys[k].Field) == FieldType::Text)
+            vRanks[k] = oTable.TextRanks(m_SortKeys[k].Field, m_View);
     std::stable_sort(m_View.begin(), m_View.end(), [&](int a, int b) {
         for (size_t k = 0; k < m_SortKeys.size(); ++k) {
-            const int iField = m_SortKeys[k].Field;
-            const int iOrder = vFolded[k].empty() ? oTable.Compare(a, b, iField)
-                                                  : CompareFolded(oTable, a, b, iField, vFolded[k]);
+            const std::vector<int>& vRank = vRanks[k];
+            const int iOrder = vRank.empty() ? oTable.Compare(a, b, m_SortKeys[k].Field)
+                                             : (vRank[a] > vRank[b]) - (vRank[a] < vRank[b]);
             if (iOrder != 0)
                 return m_SortKeys[k].Descending ? iOrder > 0 : iOrder < 0;
         }

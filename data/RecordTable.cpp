@@ -5,12 +5,29 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
 // Short, repeated texts (names, statuses) are worth sharing; long unique ones are not.
 constexpr int kInternWidth = 64;
 constexpr int kInternEntries = 20000;
+
+// One letter case for comparing without regard to case; ASCII, the usual text, is done here.
+QString FoldCase(const QString& sText)
+{
+    QString sFolded(sText.size(), Qt::Uninitialized);
+    const QChar* pIn = sText.constData();
+    QChar* pOut = sFolded.data();
+    for (qsizetype i = 0; i < sText.size(); ++i) {
+        const char16_t c = pIn[i].unicode();
+        if (c >= 0x80)
+            return sText.toCaseFolded();
+        pOut[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+    return sFolded;
+}
 
 template <typename T>
 int ThreeWay(const T& a, const T& b)
@@ -111,19 +128,41 @@ QString RecordTable::Intern(Column& oColumn, const FieldInfo& oField, const QStr
     return sText;
 }
 
-QString RecordTable::FoldedText(int iRow, int iField) const
+std::vector<int> RecordTable::TextRanks(int iField, const std::vector<int>& vRows) const
 {
-    const QString& sText = m_Columns[iField].Texts[iRow];
-    QString sFolded(sText.size(), Qt::Uninitialized);
-    const QChar* pIn = sText.constData();
-    QChar* pOut = sFolded.data();
-    for (qsizetype i = 0; i < sText.size(); ++i) {
-        const char16_t c = pIn[i].unicode();
-        if (c >= 0x80)
-            return sText.toCaseFolded(); // the full rules only where they are needed
-        pOut[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    // Texts repeat a lot (names, statuses, stock phrases): each distinct one is folded and
+    // ordered once, and the rows are then sorted on plain numbers.
+    const Column& oColumn = m_Columns[iField];
+    QHash<QString, int> vIndex;
+    std::vector<const QString*> vDistinct;
+    std::vector<int> vRanks(m_RowCount, -1);
+    for (int iRow : vRows) {
+        if (oColumn.Nulls[iRow])
+            continue;
+        const QString& sText = oColumn.Texts[iRow];
+        auto it = vIndex.constFind(sText);
+        if (it == vIndex.constEnd()) {
+            it = vIndex.insert(sText, int(vDistinct.size()));
+            vDistinct.push_back(&sText);
+        }
+        vRanks[iRow] = it.value();
     }
-    return sFolded;
+    std::vector<QString> vFolded(vDistinct.size());
+    for (size_t i = 0; i < vDistinct.size(); ++i)
+        vFolded[i] = FoldCase(*vDistinct[i]);
+    std::vector<int> vOrder(vDistinct.size());
+    std::iota(vOrder.begin(), vOrder.end(), 0);
+    std::sort(vOrder.begin(), vOrder.end(), [&](int a, int b) { return vFolded[a] < vFolded[b]; });
+    std::vector<int> vRankOf(vDistinct.size());
+    for (size_t k = 0, iRank = 0; k < vOrder.size(); ++k) {
+        if (k > 0 && vFolded[vOrder[k]] != vFolded[vOrder[k - 1]])
+            ++iRank;
+        vRankOf[vOrder[k]] = int(iRank);
+    }
+    for (int iRow : vRows)
+        if (vRanks[iRow] >= 0)
+            vRanks[iRow] = vRankOf[vRanks[iRow]];
+    return vRanks;
 }
 
 int RecordTable::Compare(int iRowA, int iRowB, int iField) const

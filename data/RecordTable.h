@@ -30,8 +30,9 @@ public:
     void SetValueAt(int iRow, int iField, const QVariant& vValue);
     void MarkDeleted(int iRow);
 
-    // The text of a field in one letter case, for comparing without regard to case.
-    QString FoldedText(int iRow, int iField) const;
+    // For sorting a text field without regard to case: the rank of each given row's text
+    // among the distinct texts of those rows, indexed by table row; -1 for Null.
+    std::vector<int> TextRanks(int iField, const std::vector<int>& vRows) const;
 
     // Three-way comparison of two rows on one field; Null sorts before any value.
     int Compare(int iRowA, int iRowB, int iField) const;

@@ -208,6 +208,7 @@ void tst_RecordSet::sort_data()
     QTest::newRow("Null dates first") << "Complete" << QList<int>{2, 5, 1, 3, 4};
     QTest::newRow("descending") << "Complete DESC" << QList<int>{4, 3, 1, 5, 2};
     QTest::newRow("text ignores case, stable") << "Assigned" << QList<int>{3, 5, 2, 1, 4};
+    QTest::newRow("text descending, stable") << "Assigned DESC" << QList<int>{1, 4, 2, 3, 5};
     QTest::newRow("two keys") << "Project, Status" << QList<int>{1, 2, 5, 4, 3};
     QTest::newRow("blanks and ASC") << " Project ASC ,  Complete DESC " << QList<int>{1, 5, 2, 4, 3};
 }

@@ -1,0 +1,495 @@
+// planwright-admin as its users run it: the real executable, on a real database, with the
+// password on standard input.
+#include "app/clsProgConfig.h"
+#include "data/DatabaseSchema.h"
+#include "data/NullValue.h"
+#include "data/OdbcStatement.h"
+#include "data/PasswordHash.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
+
+namespace {
+
+// Every password the tests hand over; none may ever show up in what the tool prints.
+const QString kPassword = QStringLiteral("Kestrel-9135-plum");
+const QString kOtherPassword = QStringLiteral("Heron-2270-fig");
+const QString kNonLatinPassword = QString::fromUtf8("P\xC3\xA4sswort-\xE2\x9C\x93-8821");
+const QStringList kSecrets{kPassword, kOtherPassword, kNonLatinPassword, QStringLiteral("Kestrel 9135 plum")};
+
+const QStringList kTables{QStringLiteral("Tasks"),    QStringLiteral("Tasks_Archive"), QStringLiteral("Projects"),
+                          QStringLiteral("Resources"), QStringLiteral("Priority"),      QStringLiteral("Source"),
+                          QStringLiteral("Category"),  QStringLiteral("Appointments"),  QStringLiteral("Contacts")};
+
+QByteArray Line(const QString& sText)
+{
+    return sText.toUtf8() + '\n';
+}
+
+struct AdminResult
+{
+    int ExitCode = -1;
+    QString Output; // standard output and standard error together
+};
+
+}
+
+class tst_AdminTool : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void usageErrors_data();
+    void usageErrors();
+    void missingDsnFile_data();
+    void missingDsnFile();
+    void unreachableDatabase_data();
+    void unreachableDatabase();
+    void needsTheSchema_data();
+    void needsTheSchema();
+
+    void init_createsTheNineTablesOnce();
+
+    void addUser_storesAHash_data();
+    void addUser_storesAHash();
+    void addUser_refusesBadPasswords_data();
+    void addUser_refusesBadPasswords();
+    void addUser_refusesAnExistingName();
+
+    void demo_fillsEveryTable();
+    void demo_onAnExistingDatabase_data();
+    void demo_onAnExistingDatabase();
+    void demo_generatesTasks();
+
+    void rehash_convertsOnlyPlainPasswords();
+
+private:
+    AdminResult Admin(const QStringList& vArgs, const QByteArray& vInput = {}) const;
+    static QStringList WithDsn(QStringList vArgs, const QString& sDsnPath);
+    static qint64 Count(const TestDatabase& oDb, const QString& sSQL, const QVariantList& vParams = {});
+    static QStringList Rows(const TestDatabase& oDb, const QString& sSQL);
+    static void VerifyTasksMatchTheirLists(const TestDatabase& oDb);
+
+    QString m_Tool;
+};
+
+void tst_AdminTool::initTestCase()
+{
+    const QString sHome = qEnvironmentVariable("PLANWRIGHT_HOME");
+    QVERIFY2(!sHome.isEmpty(), "PLANWRIGHT_HOME must name the build's program folder");
+    m_Tool = sHome + QStringLiteral("/planwright-admin");
+    QVERIFY2(QFileInfo(m_Tool).isExecutable(), qPrintable(m_Tool + QStringLiteral(" is not built")));
+}
+
+AdminResult tst_AdminTool::Admin(const QStringList& vArgs, const QByteArray& vInput) const
+{
+    AdminResult oResult;
+    QProcess oProcess;
+    oProcess.setProcessChannelMode(QProcess::MergedChannels);
+    oProcess.start(m_Tool, vArgs);
+    if (!oProcess.waitForStarted()) {
+        QTest::qFail(qPrintable(oProcess.errorString()), __FILE__, __LINE__);
+        return oResult;
+    }
+    oProcess.write(vInput);
+    oProcess.closeWriteChannel();
+    // A generous bound only so that a hung tool ends the test instead of the whole run.
+    if (!oProcess.waitForFinished(180000) || oProcess.exitStatus() != QProcess::NormalExit) {
+        QTest::qFail("planwright-admin did not finish normally", __FILE__, __LINE__);
+        return oResult;
+    }
+    oResult.ExitCode = oProcess.exitCode();
+    oResult.Output = QString::fromUtf8(oProcess.readAll());
+    for (const QString& sSecret : kSecrets)
+        if (oResult.Output.contains(sSecret))
+            QTest::qFail("a password appeared in the output", __FILE__, __LINE__);
+    return oResult;
+}
+
+QStringList tst_AdminTool::WithDsn(QStringList vArgs, const QString& sDsnPath)
+{
+    vArgs.replaceInStrings(QStringLiteral("DSN"), sDsnPath);
+    return vArgs;
+}
+
+qint64 tst_AdminTool::Count(const TestDatabase& oDb, const QString& sSQL, const QVariantList& vParams)
+{
+    return oDb.Scalar(sSQL, vParams).toLongLong();
+}
+
+QStringList tst_AdminTool::Rows(const TestDatabase& oDb, const QString& sSQL)
+{
+    auto pStatement = oDb.Connection().NewStatement();
+    pStatement->Execute(sSQL);
+    QStringList vRows;
+    std::vector<QVariant> vRow;
+    while (pStatement->NextRow(vRow)) {
+        QStringList vFields;
+        for (const QVariant& vValue : vRow)
+            vFields << (IsNull(vValue) ? QStringLiteral("<null>") : vValue.toString());
+        vRows << vFields.join(QLatin1Char('|'));
+    }
+    return vRows;
+}
+
+// Tasks refer to their project, resource, priority and source by text: a typo in the demo
+// would give tasks that no list, filter or pick list ever finds.
+void tst_AdminTool::VerifyTasksMatchTheirLists(const TestDatabase& oDb)
+{
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Tasks WHERE Project NOT IN (SELECT Name FROM Projects)"), 0);
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Tasks WHERE Assigned NOT IN (SELECT Resource FROM Resources)"), 0);
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Tasks WHERE Priority NOT IN (SELECT Priority FROM Priority)"), 0);
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Tasks WHERE Source NOT IN (SELECT Source FROM Source)"), 0);
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Tasks WHERE Status NOT IN ('Active', 'Pending', 'Suspense', "
+                        "'Terminated')"),
+             0);
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Tasks WHERE Notes IS NULL OR SUBSTR(Notes, 1, 6) <> ?",
+                   {QStringLiteral("{\\rtf1")}),
+             0);
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Tasks WHERE LENGTH(Description) > 255"), 0);
+}
+
+void tst_AdminTool::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no arguments") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{"drop", "DSN"};
+    QTest::newRow("init without a DSN file") << QStringList{"init"};
+    QTest::newRow("init with an extra word") << QStringList{"init", "DSN", "now"};
+    QTest::newRow("init with an option") << QStringList{"init", "DSN", "--password-stdin"};
+    QTest::newRow("add-user, authority not a number") << QStringList{"add-user", "DSN", "Tom Baker", "boss", "--password-stdin"};
+    QTest::newRow("add-user without authority") << QStringList{"add-user", "DSN", "Tom Baker", "--password-stdin"};
+    QTest::newRow("add-user, empty name") << QStringList{"add-user", "DSN", "", "1", "--password-stdin"};
+    QTest::newRow("add-user, name with blanks around") << QStringList{"add-user", "DSN", " Tom ", "1", "--password-stdin"};
+    QTest::newRow("add-user, name too long") << QStringList{"add-user", "DSN", QString(51, 'n'), "1", "--password-stdin"};
+    QTest::newRow("add-user with --tasks") << QStringList{"add-user", "DSN", "Tom", "1", "--tasks", "5"};
+    QTest::newRow("demo, --tasks not a number") << QStringList{"demo", "DSN", "--tasks", "many", "--password-stdin"};
+    QTest::newRow("demo, --tasks 0") << QStringList{"demo", "DSN", "--tasks=0", "--password-stdin"};
+    QTest::newRow("demo, --tasks without a value") << QStringList{"demo", "DSN", "--password-stdin", "--tasks"};
+    QTest::newRow("demo, unknown option") << QStringList{"demo", "DSN", "--force", "--password-stdin"};
+    QTest::newRow("rehash with an extra word") << QStringList{"rehash", "DSN", "all"};
+}
+
+// A wrong command line touches nothing: the database stays without tables.
+void tst_AdminTool::usageErrors()
+{
+    QFETCH(QStringList, args);
+    TestDatabase oDb(/*bWithSchema=*/false);
+    const AdminResult oRun = Admin(WithDsn(args, oDb.DsnPath()), Line(kPassword));
+    QCOMPARE(oRun.ExitCode, 2);
+    QVERIFY2(oRun.Output.contains(QLatin1String("usage:")), qPrintable(oRun.Output));
+    QVERIFY(!DatabaseSchema::Exists(oDb.Connection()));
+}
+
+void tst_AdminTool::missingDsnFile_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("init") << QStringList{"init", "DSN"};
+    QTest::newRow("add-user") << QStringList{"add-user", "DSN", "Tom Baker", "1", "--password-stdin"};
+    QTest::newRow("demo") << QStringList{"demo", "DSN", "--password-stdin"};
+    QTest::newRow("rehash") << QStringList{"rehash", "DSN"};
+}
+
+void tst_AdminTool::missingDsnFile()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir oDir;
+    const QString sMissing = oDir.filePath(QStringLiteral("Nowhere.DSN"));
+    const AdminResult oRun = Admin(WithDsn(args, sMissing), Line(kPassword));
+    QCOMPARE(oRun.ExitCode, 3);
+    QVERIFY2(oRun.Output.contains(QLatin1String("planwright-admin: ")) && oRun.Output.contains(sMissing),
+             qPrintable(oRun.Output));
+}
+
+void tst_AdminTool::unreachableDatabase_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("driver that is not there, init") << QByteArray("DRIVER=/nonexistent/libnodriver.so\nDatabase=x\n")
+                                                    << "init";
+    QTest::newRow("driver that is not there, demo") << QByteArray("DRIVER=/nonexistent/libnodriver.so\nDatabase=x\n")
+                                                    << "demo";
+    // Port 1 on loopback refuses at once.
+    QTest::newRow("server that does not answer")
+        << QByteArray("DRIVER=PostgreSQL Unicode\nServername=127.0.0.1\nPort=1\nDatabase=planwright\n"
+                      "Username=planwright\n")
+        << "init";
+}
+
+void tst_AdminTool::unreachableDatabase()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(QString, command);
+    QTemporaryDir oDir;
+    const QString sDsn = oDir.filePath(QStringLiteral("Broken.DSN"));
+    QFile oFile(sDsn);
+    QVERIFY(oFile.open(QIODevice::WriteOnly));
+    oFile.write("[ODBC]\n" + keys);
+    oFile.close();
+    QStringList vArgs{command, sDsn};
+    if (command == QLatin1String("demo"))
+        vArgs << QStringLiteral("--password-stdin");
+    const AdminResult oRun = Admin(vArgs, Line(kPassword));
+    QCOMPARE(oRun.ExitCode, 4);
+    QVERIFY2(oRun.Output.contains(QLatin1String("cannot connect")), qPrintable(oRun.Output));
+}
+
+void tst_AdminTool::needsTheSchema_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("add-user") << QStringList{"add-user", "DSN", "Tom Baker", "1", "--password-stdin"};
+    QTest::newRow("rehash") << QStringList{"rehash", "DSN"};
+}
+
+void tst_AdminTool::needsTheSchema()
+{
+    QFETCH(QStringList, args);
+    TestDatabase oDb(/*bWithSchema=*/false);
+    const AdminResult oRun = Admin(WithDsn(args, oDb.DsnPath()), Line(kPassword));
+    QCOMPARE(oRun.ExitCode, 6);
+    QVERIFY2(oRun.Output.contains(QLatin1String("planwright-admin init")), qPrintable(oRun.Output));
+    QVERIFY(!DatabaseSchema::Exists(oDb.Connection()));
+}
+
+void tst_AdminTool::init_createsTheNineTablesOnce()
+{
+    TestDatabase oDb(/*bWithSchema=*/false);
+    AdminResult oRun = Admin({QStringLiteral("init"), oDb.DsnPath()});
+    QCOMPARE(oRun.ExitCode, 0);
+    for (const QString& sTable : kTables)
+        QCOMPARE(Count(oDb, QStringLiteral("SELECT COUNT(*) FROM ") + sTable), 0);
+
+    oRun = Admin({QStringLiteral("init"), oDb.DsnPath()});
+    QCOMPARE(oRun.ExitCode, 5);
+    QVERIFY2(oRun.Output.contains(QLatin1String("already holds")), qPrintable(oRun.Output));
+}
+
+void tst_AdminTool::addUser_storesAHash_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("authority");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("manager") << "Ellen Marsh" << 0 << Line(kPassword) << kPassword;
+    QTest::newRow("staff with an apostrophe") << "Sean O'Brien" << 1 << Line(kPassword) << kPassword;
+    QTest::newRow("negative authority") << "Ana Lima" << -1 << Line(kPassword) << kPassword;
+    QTest::newRow("CR LF line end") << "Tom Baker" << 2 << (kPassword.toUtf8() + "\r\n") << kPassword;
+    QTest::newRow("last line without line end") << "Tom Baker" << 1 << kPassword.toUtf8() << kPassword;
+    QTest::newRow("only the first line counts") << "Tom Baker" << 1 << (Line(kPassword) + Line(kOtherPassword))
+                                                << kPassword;
+    QTest::newRow("inner and outer blanks are kept") << "Tom Baker" << 1 << QByteArray(" Kestrel 9135 plum \n")
+                                                     << " Kestrel 9135 plum ";
+    QTest::newRow("non-Latin password") << "Priya Shah" << 1 << Line(kNonLatinPassword) << kNonLatinPassword;
+}
+
+void tst_AdminTool::addUser_storesAHash()
+{
+    QFETCH(QString, name);
+    QFETCH(int, authority);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, password);
+    TestDatabase oDb;
+    const AdminResult oRun = Admin({QStringLiteral("add-user"), oDb.DsnPath(), name, QString::number(authority),
+                                    QStringLiteral("--password-stdin")},
+                                   input);
+    QCOMPARE(oRun.ExitCode, 0);
+
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Resources"), 1);
+    QCOMPARE(oDb.Scalar("SELECT Authority FROM Resources WHERE Resource = ?", {name}).toInt(), authority);
+    const QVariant vStored = oDb.Scalar("SELECT Password FROM Resources WHERE Resource = ?", {name});
+    QVERIFY(PasswordHash::IsHash(vStored.toString()));
+    QVERIFY(!vStored.toString().contains(password.trimmed()));
+    QVERIFY(PasswordHash::Verify(vStored, password));
+    QVERIFY(!PasswordHash::Verify(vStored, password + QLatin1Char('x')));
+    QVERIFY(!PasswordHash::Verify(vStored, kOtherPassword));
+}
+
+void tst_AdminTool::addUser_refusesBadPasswords_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("fromStdin");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty line") << QByteArray("\n") << true << "empty password";
+    QTest::newRow("empty line, CR LF") << QByteArray("\r\n") << true << "empty password";
+    QTest::newRow("nothing on standard input") << QByteArray() << true << "no password";
+    QTest::newRow("longer than the limit") << QByteArray(1025, 'k') + '\n' << true << "longer than";
+    QTest::newRow("not UTF-8") << QByteArray("Kestrel\xff\xfe-9135\n") << true << "UTF-8";
+    QTest::newRow("no terminal to ask on") << Line(kPassword) << false << "--password-stdin";
+}
+
+void tst_AdminTool::addUser_refusesBadPasswords()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, fromStdin);
+    QFETCH(QString, reason);
+    TestDatabase oDb;
+    QStringList vArgs{QStringLiteral("add-user"), oDb.DsnPath(), QStringLiteral("Tom Baker"), QStringLiteral("1")};
+    if (fromStdin)
+        vArgs << QStringLiteral("--password-stdin");
+    const AdminResult oRun = Admin(vArgs, input);
+    QCOMPARE(oRun.ExitCode, 6);
+    QVERIFY2(oRun.Output.contains(reason), qPrintable(oRun.Output));
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Resources"), 0);
+}
+
+void tst_AdminTool::addUser_refusesAnExistingName()
+{
+    TestDatabase oDb;
+    const QStringList vArgs{QStringLiteral("add-user"), oDb.DsnPath(), QStringLiteral("Sean O'Brien"),
+                            QStringLiteral("1"), QStringLiteral("--password-stdin")};
+    QCOMPARE(Admin(vArgs, Line(kPassword)).ExitCode, 0);
+    const QVariant vFirst = oDb.Scalar("SELECT Password FROM Resources");
+
+    const AdminResult oRun = Admin(vArgs, Line(kOtherPassword));
+    QCOMPARE(oRun.ExitCode, 5);
+    QVERIFY2(oRun.Output.contains(QLatin1String("already exists")), qPrintable(oRun.Output));
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Resources"), 1);
+    QCOMPARE(oDb.Scalar("SELECT Password FROM Resources"), vFirst);
+}
+
+void tst_AdminTool::demo_fillsEveryTable()
+{
+    TestDatabase oDb(/*bWithSchema=*/false);
+    const AdminResult oRun = Admin({QStringLiteral("demo"), oDb.DsnPath(), QStringLiteral("--password-stdin")},
+                                   Line(kPassword));
+    QCOMPARE(oRun.ExitCode, 0);
+    for (const QString& sTable : kTables)
+        QVERIFY2(Count(oDb, QStringLiteral("SELECT COUNT(*) FROM ") + sTable) > 0, qPrintable(sTable));
+
+    // The manager the program's INI file names can log in and open projects.
+    const QString sManager = clsProgConfig().GetManager();
+    QCOMPARE(oDb.Scalar("SELECT Authority FROM Resources WHERE Resource = ?", {sManager}).toInt(), 0);
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Projects WHERE Manager <> ?", {sManager}), 0);
+    QVERIFY(Count(oDb, "SELECT COUNT(*) FROM Tasks WHERE Assigned = ?", {sManager}) > 0);
+    QVERIFY(Count(oDb, "SELECT COUNT(*) FROM Resources WHERE Authority = 1") > 0);
+    const QStringList vPasswords = Rows(oDb, "SELECT Password FROM Resources");
+    for (const QString& sStored : vPasswords) {
+        QVERIFY(PasswordHash::Verify(sStored, kPassword));
+        QCOMPARE(vPasswords.count(sStored), 1); // a salt of its own
+    }
+
+    QCOMPARE(Rows(oDb, "SELECT CatName, CatType FROM Category ORDER BY ID"),
+             (QStringList{"Conf Calls|1", "Meetings|2", "Personal|3", "Holidays|4", "Misc|5"}));
+    QCOMPARE(Rows(oDb, "SELECT Priority FROM Priority ORDER BY ID"), (QStringList{"High", "Normal", "Low"}));
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Appointments WHERE Category NOT IN (SELECT CatType FROM Category)"), 0);
+    VerifyTasksMatchTheirLists(oDb);
+
+    // The agenda has something in each of its corners today.
+    const QDate dToday = QDate::currentDate();
+    QVERIFY(Count(oDb, "SELECT COUNT(*) FROM Tasks WHERE Status <> 'Terminated' AND Complete < ?", {dToday}) > 0);
+    QVERIFY(Count(oDb, "SELECT COUNT(*) FROM Tasks WHERE Status <> 'Terminated' AND Complete >= ? AND Complete <= ?",
+                  {dToday, dToday.addDays(7)})
+            > 0);
+    QVERIFY(Count(oDb, "SELECT COUNT(*) FROM Tasks WHERE Complete IS NULL") > 0);
+    QVERIFY(Count(oDb, "SELECT COUNT(*) FROM Appointments WHERE AptDate = ?", {dToday}) > 0);
+    // Stored as a time of day, so that the day's list sorts chronologically.
+    QCOMPARE(oDb.Scalar("SELECT AptTime FROM Appointments WHERE AptDate = ? ORDER BY AptTime", {dToday}),
+             QVariant(QTime(9, 0)));
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Appointments WHERE LENGTH(Appointment) > 50"), 0);
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Projects WHERE LENGTH(Name) > 50"), 0);
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Contacts WHERE LastName IS NULL OR FirstName IS NULL OR Phone1 IS NULL "
+                        "OR Phone2 IS NULL OR Phone3 IS NULL OR Address IS NULL OR City IS NULL OR State IS NULL "
+                        "OR Email1 IS NULL OR Email2 IS NULL OR Notes IS NULL"),
+             0);
+}
+
+void tst_AdminTool::demo_onAnExistingDatabase_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("tables without rows") << "init" << 0;
+    QTest::newRow("a user only") << "add-user" << 5;
+    QTest::newRow("the demo already") << "demo" << 5;
+}
+
+void tst_AdminTool::demo_onAnExistingDatabase()
+{
+    QFETCH(QString, before);
+    QFETCH(int, exitCode);
+    TestDatabase oDb(/*bWithSchema=*/false);
+    QStringList vBefore{before, oDb.DsnPath()};
+    if (before == QLatin1String("add-user")) {
+        QCOMPARE(Admin({QStringLiteral("init"), oDb.DsnPath()}).ExitCode, 0);
+        vBefore << QStringLiteral("Ellen Marsh") << QStringLiteral("0");
+    }
+    if (before != QLatin1String("init"))
+        vBefore << QStringLiteral("--password-stdin");
+    QCOMPARE(Admin(vBefore, Line(kOtherPassword)).ExitCode, 0);
+    const qint64 cUsers = Count(oDb, "SELECT COUNT(*) FROM Resources");
+    const qint64 cTasks = Count(oDb, "SELECT COUNT(*) FROM Tasks");
+
+    const AdminResult oRun = Admin({QStringLiteral("demo"), oDb.DsnPath(), QStringLiteral("--password-stdin")},
+                                   Line(kPassword));
+    QCOMPARE(oRun.ExitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY(Count(oDb, "SELECT COUNT(*) FROM Tasks") > 0);
+        return;
+    }
+    QVERIFY2(oRun.Output.contains(QLatin1String("already holds data")), qPrintable(oRun.Output));
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Resources"), cUsers);
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Tasks"), cTasks);
+    QVERIFY(PasswordHash::Verify(oDb.Scalar("SELECT Password FROM Resources WHERE Resource = 'Ellen Marsh'"),
+                                 kOtherPassword));
+}
+
+void tst_AdminTool::demo_generatesTasks()
+{
+    TestDatabase oFirst(/*bWithSchema=*/false);
+    TestDatabase oSecond(/*bWithSchema=*/false);
+    for (const TestDatabase* pDb : {&oFirst, &oSecond}) {
+        const AdminResult oRun = Admin(
+            {QStringLiteral("demo"), pDb->DsnPath(), QStringLiteral("--tasks"), QStringLiteral("500"),
+             QStringLiteral("--password-stdin")},
+            Line(kPassword));
+        QCOMPARE(oRun.ExitCode, 0);
+        QCOMPARE(Count(*pDb, "SELECT COUNT(*) FROM Tasks"), 500);
+        QVERIFY(Count(*pDb, "SELECT COUNT(*) FROM Appointments") > 0);
+        VerifyTasksMatchTheirLists(*pDb);
+    }
+    // The benchmark database is the same wherever it is made.
+    const QString sTasks = QStringLiteral("SELECT Project, Assigned, Description, Scope, Start, Complete, Status, "
+                                          "Priority, Source, Notes, Created FROM Tasks ORDER BY ID");
+    QCOMPARE(Rows(oSecond, sTasks), Rows(oFirst, sTasks));
+}
+
+void tst_AdminTool::rehash_convertsOnlyPlainPasswords()
+{
+    TestDatabase oDb;
+    const QString sHash = PasswordHash::Hash(kOtherPassword);
+    const QString sInsert = QStringLiteral("INSERT INTO Resources (Resource, Password, Authority) VALUES (?, ?, 1)");
+    oDb.Exec(sInsert, {QStringLiteral("Plain"), kPassword});
+    oDb.Exec(sInsert, {QStringLiteral("Non-Latin"), kNonLatinPassword});
+    oDb.Exec(sInsert, {QStringLiteral("No password"), NullValue()});
+    oDb.Exec(sInsert, {QStringLiteral("Empty"), QString()});
+    oDb.Exec(sInsert, {QStringLiteral("Hashed"), sHash});
+    const QString sPassword = QStringLiteral("SELECT Password FROM Resources WHERE Resource = ?");
+
+    AdminResult oRun = Admin({QStringLiteral("rehash"), oDb.DsnPath()});
+    QCOMPARE(oRun.ExitCode, 0);
+    QVERIFY2(oRun.Output.contains(QLatin1String("converted 2 ")), qPrintable(oRun.Output));
+    const QVariant vPlain = oDb.Scalar(sPassword, {QStringLiteral("Plain")});
+    QVERIFY(PasswordHash::IsHash(vPlain.toString()));
+    QVERIFY(PasswordHash::Verify(vPlain, kPassword));
+    QVERIFY(PasswordHash::Verify(oDb.Scalar(sPassword, {QStringLiteral("Non-Latin")}), kNonLatinPassword));
+    QVERIFY(IsNull(oDb.Scalar(sPassword, {QStringLiteral("No password")})));
+    QCOMPARE(oDb.Scalar(sPassword, {QStringLiteral("Empty")}).toString(), QString());
+    QVERIFY(!IsNull(oDb.Scalar(sPassword, {QStringLiteral("Empty")})));
+    QCOMPARE(oDb.Scalar(sPassword, {QStringLiteral("Hashed")}).toString(), sHash);
+
+    // A second run finds nothing left to do.
+    oRun = Admin({QStringLiteral("rehash"), oDb.DsnPath()});
+    QCOMPARE(oRun.ExitCode, 0);
+    QVERIFY2(oRun.Output.contains(QLatin1String("converted 0 ")), qPrintable(oRun.Output));
+    QCOMPARE(oDb.Scalar(sPassword, {QStringLiteral("Plain")}), vPlain);
+}
+
+PLANWRIGHT_DB_TEST_MAIN(tst_AdminTool)
+#include "tst_admintool.moc"
