@@ -1,0 +1,51 @@
+#include "app/ControlRegistry.h"
+
+#include "app/AppError.h"
+#include "app/ProgramFolder.h"
+#include "dayglass/ControlFactory.h"
+
+#include <QDir>
+#include <QPluginLoader>
+
+ControlRegistry::ControlRegistry(QString sPluginFolder) : m_Folder(std::move(sPluginFolder))
+{
+}
+
+QString ControlRegistry::DefaultFolder()
+{
+    return QDir(ProgramFolder()).filePath(QStringLiteral("plugins"));
+}
+
+void ControlRegistry::LoadLibraries()
+{
+    m_Loaded = true;
+    const QDir oFolder(m_Folder);
+    for (const QString& sFile : oFolder.entryList({QStringLiteral("*.so")}, QDir::Files)) {
+        // The loaders stay loaded: their controls live until the program ends.
+        auto* pLoader = new QPluginLoader(oFolder.filePath(sFile));
+        auto* pFactory = qobject_cast<ControlFactory*>(pLoader->instance());
+        if (!pFactory) {
+            m_Problems << pLoader->errorString();
+            delete pLoader;
+            continue;
+        }
+        for (const QString& sProgId : pFactory->ProgIds())
+            m_Factories.insert(sProgId.toLower(), pFactory);
+    }
+}
+
+QWidget* ControlRegistry::CreateControl(const QString& sProgId, QWidget* pParent)
+{
+    if (!m_Loaded)
+        LoadLibraries();
+    ControlFactory* pFactory = m_Factories.value(sProgId.toLower());
+    QWidget* pControl = pFactory ? pFactory->CreateControl(sProgId, pParent) : nullptr;
+    if (!pControl) {
+        QString sDescription = QStringLiteral("Cannot create the control \"%1\": no control library in %2 offers it.")
+                                   .arg(sProgId, QDir::toNativeSeparators(m_Folder));
+        if (!m_Problems.isEmpty())
+            sDescription += QStringLiteral(" ") + m_Problems.join(QStringLiteral(" "));
+        throw AppError(429, QStringLiteral("ControlRegistry"), sDescription);
+    }
+    return pControl;
+}
