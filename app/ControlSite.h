@@ -7,11 +7,11 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QWidget>
 #include <QVariant>
 
 class ControlRegistry;
 class HostedControl;
-class QWidget;
 
 // The host side of one control created by identifier: its stored properties, consent to
 // changes of its bound property, the change notices, and the data field it is bound to.
