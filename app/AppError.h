@@ -25,6 +25,7 @@ private:
 // Error numbers that callers test for.
 namespace ErrorNumber {
 constexpr long General = 1000;
+constexpr long ObjectNotSet = 91;               // a reference used before it was set
 constexpr long BadArguments = 3001;             // bad filter, sort or find criteria
 constexpr long NoCurrentRecord = 3021;          // before the first or after the last row
 constexpr long ItemNotFound = 3265;             // no field of that name

@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QWidget>
 
 namespace basMain {
 namespace {
@@ -13,6 +16,8 @@ namespace {
 // The pointer is one setting, not a stack: however many HourglassOn calls came first, one
 // HourglassOff brings the default back. So at most one override of ours is ever pushed.
 bool gbHourglassActive = false;
+
+QSize goMainClientSize;
 
 bool HasGuiApplication()
 {
@@ -85,6 +90,37 @@ void SelectComboItem(QComboBox* combo, const QVariant& vValue)
     } catch (const AppError&) {
         // Showing a stored value is a convenience; a failure leaves the selection as it was.
     }
+}
+
+void CenterForm(QWidget* pForm)
+{
+    // A form inside the main window is framed by its sub-window; that frame is what moves,
+    // in the client area's coordinates.
+    QWidget* pFrame = pForm;
+    while (pFrame && !pFrame->isWindow() && !qobject_cast<QMdiSubWindow*>(pFrame))
+        pFrame = pFrame->parentWidget();
+    if (!pFrame)
+        return;
+    QRect oArea(QPoint(0, 0), goMainClientSize);
+    if (!qobject_cast<QMdiSubWindow*>(pFrame)) {
+        QScreen* pScreen = pFrame->screen();
+        if (!pScreen)
+            return;
+        oArea = pScreen->geometry();
+    }
+    const QSize oSize = pFrame->frameGeometry().size();
+    pFrame->move(oArea.left() + (oArea.width() - oSize.width()) / 2,
+                 oArea.top() + (oArea.height() - oSize.height()) / 2);
+}
+
+void SetMainClientSize(const QSize& oSize)
+{
+    goMainClientSize = oSize;
+}
+
+QSize MainClientSize()
+{
+    return goMainClientSize;
 }
 
 }

@@ -1,7 +1,10 @@
+#include "app/AppError.h"
+#include "app/Twips.h"
 #include "app/basMain.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 class tst_basMain : public QObject
@@ -20,6 +23,11 @@ private Q_SLOTS:
     void hourglass_repeatedOn_oneOffRestoresDefault();
     void hourglassOff_leavesOtherOverridesAlone();
     void hourglassOn_runsPendingEvents();
+    void hourglassGuard_offWhenWorkThrows();
+    void hourglassGuard_keepOnLeavesPointerOn();
+    void hourglassGuard_offEarlyOnlyOnce();
+
+    void centerForm_onScreen();
 };
 
 void tst_basMain::cleanup()
@@ -136,6 +144,58 @@ void tst_basMain::hourglassOn_runsPendingEvents()
     basMain::HourglassOn();
     QVERIFY(bRan);
     basMain::HourglassOff();
+}
+
+void tst_basMain::hourglassGuard_offWhenWorkThrows()
+{
+    try {
+        basMain::Hourglass oBusy;
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        throw AppError(ErrorNumber::General, QStringLiteral("test"), QStringLiteral("failed"));
+    } catch (const AppError&) {
+    }
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void tst_basMain::hourglassGuard_keepOnLeavesPointerOn()
+{
+    {
+        basMain::Hourglass oBusy;
+        oBusy.KeepOn();
+    }
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    basMain::HourglassOff();
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void tst_basMain::hourglassGuard_offEarlyOnlyOnce()
+{
+    QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+    {
+        basMain::Hourglass oBusy;
+        oBusy.Off();
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    }
+    // The guard's end takes nothing more off: the other override is still there.
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void tst_basMain::centerForm_onScreen()
+{
+    QWidget oForm;
+    const QRect oScreen = oForm.screen()->geometry();
+    const int iDpiX = oForm.logicalDpiX();
+    const int iDpiY = oForm.logicalDpiY();
+    // 600 twips narrower and 400 twips lower than the screen.
+    const QSize oSize = oScreen.size() - QSize(Twips::ToPixels(600, iDpiX), Twips::ToPixels(400, iDpiY));
+    oForm.resize(oSize);
+    basMain::CenterForm(&oForm);
+    QCOMPARE(oForm.size(), oSize);
+    QVERIFY(qAbs(oForm.x() - oScreen.x() - Twips::ToPixels(300, iDpiX)) <= 1);
+    QVERIFY(qAbs(oForm.y() - oScreen.y() - Twips::ToPixels(200, iDpiY)) <= 1);
 }
 
 QTEST_MAIN(tst_basMain)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/ListControl.h"
+#include "app/RefreshTarget.h"
+
+// What the hub asks of the projects list controller besides Refresh: to mark its list of
+// projects stale, and to fill a list (the main window's) with the project names.
+class ProjectListTarget : public RefreshTarget
+{
+public:
+    virtual void RefreshProjects() = 0;
+    virtual void LoadQuickView(ListControl lst) = 0;
+};

@@ -1,0 +1,287 @@
+#include "app/clsApplication.h"
+
+#include "app/AppError.h"
+#include "app/ListControl.h"
+#include "app/MsgBox.h"
+#include "app/basMain.h"
+#include "app/clsProgConfig.h"
+#include "app/clsUser.h"
+#include "app/frmLogin.h"
+#include "app/mdiManager.h"
+#include "data/clsDataService.h"
+#include "data/clsPickList.h"
+
+#include <QGuiApplication>
+#include <QListWidget>
+
+#include <functional>
+
+namespace {
+
+clsApplication* goApp = nullptr;
+
+// What an update type marks stale.
+enum StaleRole : unsigned {
+    RefreshToday = 1u << 0,
+    RefreshTasks = 1u << 1,
+    RefreshArchive = 1u << 2,
+    RefreshProjectList = 1u << 3, // the projects controller's RefreshProjects
+    ReloadProjectNames = 1u << 4, // the main window's projects list, refilled at once
+};
+
+struct MatrixRow
+{
+    long tUpdateType;
+    unsigned eRoles;
+};
+
+// The keyed views are refreshed after the row, whatever the type, so they are not in it.
+constexpr MatrixRow kRefreshMatrix[] = {
+    {0, RefreshTasks | RefreshArchive},                                     // Today's tasks saved
+    {1, RefreshToday | RefreshArchive},                                     // master task list saved
+    {2, RefreshTasks | RefreshToday | RefreshArchive},                      // one project's tasks saved
+    {3, RefreshToday | RefreshTasks | RefreshArchive | ReloadProjectNames}, // project added or deleted
+    {4, RefreshTasks | RefreshToday | RefreshArchive},                      // one resource's tasks saved
+    {5, RefreshProjectList},                                                // projects data saved
+    {6, RefreshTasks | RefreshToday},                                       // task unarchived
+    {7, RefreshTasks | RefreshToday},                                       // one source's tasks saved
+};
+
+unsigned RolesFor(long tUpdateType)
+{
+    for (const MatrixRow& oRow : kRefreshMatrix)
+        if (oRow.tUpdateType == tUpdateType)
+            return oRow.eRoles;
+    return 0;
+}
+
+void RefreshIf(bool bMarked, const std::shared_ptr<RefreshTarget>& oView)
+{
+    if (bMarked && oView)
+        oView->Refresh();
+}
+
+// Hiding the login closes the program's only window, which must not end the program.
+class KeepRunningWithoutWindows
+{
+public:
+    KeepRunningWithoutWindows() : m_bQuit(QGuiApplication::quitOnLastWindowClosed())
+    {
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    }
+    ~KeepRunningWithoutWindows() { QGuiApplication::setQuitOnLastWindowClosed(m_bQuit); }
+    KeepRunningWithoutWindows(const KeepRunningWithoutWindows&) = delete;
+    KeepRunningWithoutWindows& operator=(const KeepRunningWithoutWindows&) = delete;
+
+private:
+    bool m_bQuit;
+};
+
+}
+
+clsApplication* gApp()
+{
+    return goApp;
+}
+
+void SetGApp(clsApplication* oApp)
+{
+    goApp = oApp;
+}
+
+clsApplication::clsApplication() = default;
+
+clsApplication::~clsApplication()
+{
+    delete mf_Parent.data();
+    if (goApp == this)
+        goApp = nullptr;
+}
+
+mdiManager& clsApplication::Parent() const
+{
+    if (!mf_Parent)
+        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("clsApplication"),
+                       QStringLiteral("Object variable or With block variable not set"));
+    return *mf_Parent;
+}
+
+void clsApplication::RemoveProjectMember(const QString& sKey)
+{
+    m_ProjectWindows.Remove(sKey);
+}
+
+void clsApplication::RemoveSourceMember(const QString& sKey)
+{
+    m_SourceWindows.Remove(sKey);
+}
+
+void clsApplication::RemoveTaskMember(const QString& sKey)
+{
+    m_TaskWindows.Remove(sKey);
+}
+
+void clsApplication::StartApplication()
+{
+    auto pLogin = std::make_unique<frmLogin>();
+    {
+        const KeepRunningWithoutWindows oKeepRunning;
+        pLogin->Display();
+    }
+    if (!pLogin->OK()) {
+        pLogin.reset();
+        EndApplication();
+        return;
+    }
+    m_UserProfile = pLogin->UserProfile();
+    m_DataService = pLogin->DataService();
+    pLogin.reset();
+
+    basMain::Hourglass oBusy;
+    mf_Parent = new mdiManager;
+    connect(mf_Parent, &mdiManager::MenuClick, this, &clsApplication::mf_Parent_MenuClick);
+    connect(mf_Parent, &mdiManager::Unloaded, this, &clsApplication::mf_Parent_Unloaded);
+    connect(mf_Parent, &mdiManager::LoadProject, this, &clsApplication::mf_Parent_LoadProject);
+    connect(mf_Parent, &mdiManager::LoadTasks, this, &clsApplication::mf_Parent_LoadTasks);
+    connect(mf_Parent, &mdiManager::CascadeWindows, this, &clsApplication::mf_Parent_CascadeWindows);
+    connect(mf_Parent, &mdiManager::LoadSource, this, &clsApplication::mf_Parent_LoadSource);
+    m_ProgConfig = std::make_shared<clsProgConfig>();
+    m_PickList = std::make_shared<clsPickList>();
+    m_PickList->Init(*m_DataService);
+
+    // Each view switches its own button on when it is built.
+    for (int i = 0; i < mdiManager::ActionCount; ++i)
+        mf_Parent->SetActionEnabled(i, false);
+    mf_Parent->showNormal();
+
+    // ShowToday opens the agenda here once the Today view exists.
+
+    m_DataService->LoadProjects(ListControl(mf_Parent->lstProjects()));
+    m_PickList->LoadPickList(ListControl(mf_Parent->lstTask()), plResources);
+    m_PickList->LoadPickList(ListControl(mf_Parent->lstSources()), plSources);
+}
+
+void clsApplication::UpdateProgram(long tUpdateType)
+{
+    const unsigned eRoles = RolesFor(tUpdateType);
+    RefreshIf(eRoles & RefreshToday, mo_Today);
+    RefreshIf(eRoles & RefreshTasks, mo_Tasks);
+    RefreshIf(eRoles & RefreshArchive, mo_Archive);
+    if ((eRoles & RefreshProjectList) && mo_Projects)
+        mo_Projects->RefreshProjects();
+    if ((eRoles & ReloadProjectNames) && mo_Projects && mf_Parent) {
+        mf_Parent->lstProjects()->clear();
+        mo_Projects->LoadQuickView(ListControl(mf_Parent->lstProjects()));
+    }
+    m_TaskWindows.RefreshAll();
+    m_ProjectWindows.RefreshAll();
+    m_SourceWindows.RefreshAll();
+}
+
+void clsApplication::EndApplication()
+{
+    const auto Step = [](const std::function<void()>& fnStep) {
+        try {
+            fnStep();
+        } catch (const AppError& e) {
+            basMain::Trace(QStringLiteral("Err in EndApplication: ") + e.Description());
+        }
+    };
+    Step([] { basMain::Trace(QStringLiteral("Check for open, unsaved forms")); });
+    Step([this] { mo_Projects.reset(); });
+    Step([this] { mo_Tasks.reset(); });
+    // The connections close once no controller holds the service any more.
+    Step([this] { m_DataService.reset(); });
+    // From the main window's own close this is the close already under way.
+    Step([this] { Parent().close(); });
+    Step([this] {
+        if (mf_Parent)
+            mf_Parent->deleteLater();
+        mf_Parent.clear();
+    });
+}
+
+bool clsApplication::MayViewProjects() const
+{
+    if (m_UserProfile && m_UserProfile->Manager())
+        return true;
+    MsgBox::Show(QStringLiteral("You don't have permission to view projects."), MsgBox::Icon::Information);
+    return false;
+}
+
+void clsApplication::mf_Parent_MenuClick(short iIndex)
+{
+    switch (iIndex) {
+    case 1:
+        // Only the permission check so far: the projects view comes with its own change.
+        MayViewProjects();
+        break;
+    case 0:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        // Each opener comes with its view; until then its button stays disabled.
+        break;
+    default:
+        basMain::Trace(QStringLiteral("Menu item not defined."));
+        break;
+    }
+}
+
+void clsApplication::mf_Parent_Unloaded(short& iCancel, short iUnloadMode)
+{
+    Q_UNUSED(iCancel);
+    Q_UNUSED(iUnloadMode);
+    EndApplication();
+}
+
+void clsApplication::mf_Parent_LoadProject(const QString& sProjName)
+{
+    Q_UNUSED(sProjName);
+    if (!MayViewProjects())
+        return;
+    // The per-project controller comes with the project window; until then there is
+    // nothing to look up in m_ProjectWindows or to open.
+}
+
+void clsApplication::mf_Parent_LoadTasks(const QString& sResource)
+{
+    Q_UNUSED(sResource);
+    // The per-resource task controller comes with the task list; until then there is
+    // nothing to look up in m_TaskWindows or to open.
+}
+
+void clsApplication::mf_Parent_CascadeWindows()
+{
+    Parent().CascadeChildWindows();
+}
+
+void clsApplication::mf_Parent_LoadSource(const QString& sSource)
+{
+    Q_UNUSED(sSource);
+    // The per-source controller comes with the source window; until then there is nothing
+    // to look up in m_SourceWindows or to open.
+}
+
+void clsApplication::mo_Today_TaskUpdated()
+{
+    UpdateProgram(0);
+}
+
+void clsApplication::mo_Tasks_TaskUpdated()
+{
+    UpdateProgram(1);
+}
+
+void clsApplication::mo_Projects_ProjectUpdated(long tUpdType)
+{
+    UpdateProgram(tUpdType);
+}
+
+void clsApplication::mo_Archive_Unarchived()
+{
+    UpdateProgram(6);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app/KeyedViews.h"
+#include "app/ProjectListTarget.h"
+#include "app/RefreshTarget.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class clsDataService;
+class clsPickList;
+class clsProgConfig;
+class clsUser;
+class mdiManager;
+
+// The hub of the running program: it logs the user in, builds the main window and the shared
+// services, opens the views the user asks for and routes change notices between them.
+class clsApplication : public QObject
+{
+    Q_OBJECT
+
+public:
+    clsApplication();
+    ~clsApplication() override;
+
+    void RemoveProjectMember(const QString& sKey);
+    void RemoveSourceMember(const QString& sKey);
+    void RemoveTaskMember(const QString& sKey);
+    void StartApplication();
+    // Marks stale the views that a change of this kind (0-7) concerns, then every keyed view.
+    void UpdateProgram(long tUpdateType);
+
+    // Whether the main window is up: false before the login and after a failed one.
+    bool Running() const { return !mf_Parent.isNull(); }
+
+private Q_SLOTS:
+    void mf_Parent_MenuClick(short iIndex);
+    void mf_Parent_Unloaded(short& iCancel, short iUnloadMode);
+    void mf_Parent_LoadProject(const QString& sProjName);
+    void mf_Parent_LoadTasks(const QString& sResource);
+    void mf_Parent_CascadeWindows();
+    void mf_Parent_LoadSource(const QString& sSource);
+
+    // Connected to the controllers' events when the controllers are created.
+    void mo_Today_TaskUpdated();
+    void mo_Tasks_TaskUpdated();
+    void mo_Projects_ProjectUpdated(long tUpdType);
+    void mo_Archive_Unarchived();
+
+protected:
+    // Filled by the view openers; until a view is built its slot stays empty.
+    QPointer<mdiManager> mf_Parent;
+    std::shared_ptr<RefreshTarget> mo_Today;
+    std::shared_ptr<ProjectListTarget> mo_Projects;
+    std::shared_ptr<RefreshTarget> mo_Tasks;
+    std::shared_ptr<RefreshTarget> mo_Archive;
+
+    // Open per-resource task windows, per-project windows and per-source windows.
+    KeyedViews<RefreshTarget> m_TaskWindows;
+    KeyedViews<RefreshTarget> m_ProjectWindows;
+    KeyedViews<RefreshTarget> m_SourceWindows;
+
+    std::shared_ptr<clsDataService> m_DataService;
+    std::shared_ptr<clsUser> m_UserProfile;
+    std::shared_ptr<clsProgConfig> m_ProgConfig;
+    std::shared_ptr<clsPickList> m_PickList;
+
+private:
+    void EndApplication();
+    mdiManager& Parent() const;
+    // The manager check of the projects views, with its message for everybody else.
+    bool MayViewProjects() const;
+};
+
+// The program-wide hub, set by the start-up routine before StartApplication runs.
+clsApplication* gApp();
+void SetGApp(clsApplication* oApp);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QListWidget;
+class QListWidgetItem;
+class QMdiArea;
+class QMenu;
+class QToolButton;
+
+// The main window: the child windows' area between two panels of buttons and lists. It only
+// turns clicks into events for the hub; the hub fills the lists.
+class mdiManager : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ActionCount = 8;
+
+    // The reason codes of Unloaded.
+    enum UnloadMode : short { UnloadFromControlMenu = 0, UnloadFromCode = 1 };
+
+    explicit mdiManager(QWidget* pParent = nullptr);
+    ~mdiManager() override;
+
+    QMdiArea* MdiArea() const { return m_MdiArea; }
+    QWidget* picProjects() const { return m_picProjects; }
+    QWidget* picSource() const { return m_picSource; }
+    QListWidget* lstProjects() const { return m_lstProjects; }
+    QListWidget* lstTask() const { return m_lstTask; }
+    QListWidget* lstSources() const { return m_lstSources; }
+    QToolButton* cmdAction(int iIndex) const;
+    QMenu* mnuPop() const { return m_mnuPop; }
+    QAction* mnuPopUp(int iIndex) const;
+
+    // Buttons of views that are not there stay visibly off.
+    void SetActionEnabled(int iIndex, bool bEnabled);
+    void CascadeChildWindows();
+
+Q_SIGNALS:
+    void MenuClick(short iIndex);
+    void Unloaded(short& iCancel, short iUnloadMode);
+    void LoadProject(const QString& sProjName);
+    void LoadTasks(const QString& sResource);
+    void CascadeWindows();
+    void LoadSource(const QString& sSource);
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private Q_SLOTS:
+    void cmdAction_Click(int iIndex);
+    void lstProjects_Click(QListWidgetItem* pItem);
+    void lstProjects_DblClick(QListWidgetItem* pItem);
+    void lstTask_DblClick(QListWidgetItem* pItem);
+    void lstSources_DblClick(QListWidgetItem* pItem);
+    void mnuPopUp_Click(int iIndex);
+
+private:
+    QWidget* NewPanel(const QString& sName, const QString& sAccessibleName);
+    QToolButton* NewButton(int iIndex, QWidget* pPanel);
+    QListWidget* NewList(const QString& sName, const QString& sAccessibleName, QWidget* pPanel);
+    void CloseWindows();
+    void RememberClientSize();
+
+    QMdiArea* m_MdiArea = nullptr;
+    QWidget* m_picProjects = nullptr;
+    QWidget* m_picSource = nullptr;
+    QListWidget* m_lstProjects = nullptr;
+    QListWidget* m_lstTask = nullptr;
+    QListWidget* m_lstSources = nullptr;
+    QToolButton* m_cmdAction[ActionCount] = {};
+    QMenu* m_mnuPop = nullptr;
+    QAction* m_mnuPopUp[2] = {};
+};

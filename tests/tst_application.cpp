@@ -1,0 +1,492 @@
+// The hub: start-up through the login to the filled main window, the permission check of
+// the projects views, the close of the program, the keyed sets, the refresh matrix and the
+// one place that reports unhandled errors.
+#include "app/AppError.h"
+#include "app/ListControl.h"
+#include "app/PlanwrightApplication.h"
+#include "app/clsApplication.h"
+#include "app/frmLogin.h"
+#include "app/mdiManager.h"
+#include "data/PasswordHash.h"
+#include "tests/support/LoginScript.h"
+#include "tests/support/MsgBoxRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <stdexcept>
+
+namespace {
+
+// The hub with its view slots and keyed sets in reach, as the view openers will fill them.
+class TestHub : public clsApplication
+{
+public:
+    using clsApplication::m_ProjectWindows;
+    using clsApplication::m_SourceWindows;
+    using clsApplication::m_TaskWindows;
+    using clsApplication::mf_Parent;
+    using clsApplication::mo_Archive;
+    using clsApplication::mo_Projects;
+    using clsApplication::mo_Tasks;
+    using clsApplication::mo_Today;
+};
+
+class FakeView : public RefreshTarget
+{
+public:
+    void Refresh() override { ++cRefreshed; }
+    int cRefreshed = 0;
+};
+
+class FakeProjects : public ProjectListTarget
+{
+public:
+    void Refresh() override { ++cRefreshed; }
+    void RefreshProjects() override { ++cRefreshProjects; }
+    void LoadQuickView(ListControl lst) override
+    {
+        for (const QString& sName : vNames)
+            lst.AddItem(sName);
+    }
+    int cRefreshed = 0;
+    int cRefreshProjects = 0;
+    QStringList vNames;
+};
+
+struct Entry
+{
+    QString Text;
+    int Data;
+    bool operator==(const Entry& o) const { return Text == o.Text && Data == o.Data; }
+};
+
+QList<Entry> Entries(const QListWidget* pList)
+{
+    QList<Entry> vEntries;
+    for (int i = 0; i < pList->count(); ++i)
+        vEntries << Entry{pList->item(i)->text(), pList->item(i)->data(Qt::UserRole).toInt()};
+    return vEntries;
+}
+
+// Shown by QCOMPARE when the lists differ.
+char* toString(const Entry& oEntry)
+{
+    return QTest::toString(QStringLiteral("%1 (%2)").arg(oEntry.Text).arg(oEntry.Data));
+}
+
+bool AnyWindowOpen()
+{
+    for (QWidget* pWindow : QApplication::topLevelWidgets())
+        if (pWindow->isVisible())
+            return true;
+    return false;
+}
+
+QMdiSubWindow* OpenChild(mdiManager& oMain)
+{
+    QMdiSubWindow* pChild = oMain.MdiArea()->addSubWindow(new QWidget);
+    pChild->setGeometry(0, 0, 200, 120);
+    pChild->show();
+    return pChild;
+}
+
+}
+
+class tst_Application : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loginNotCompleted_data();
+    void loginNotCompleted();
+    void startShowsFilledMainWindow();
+    void projectsPermission_data();
+    void projectsPermission();
+    void cascadeWindows();
+    void closingMainWindowEndsProgram();
+    void removeMembers_data();
+    void removeMembers();
+    void updateProgram_data();
+    void updateProgram();
+    void updateProgramSkipsMissingViews();
+    void unhandledErrorEndsProgram_data();
+    void unhandledErrorEndsProgram();
+
+private:
+    // A database with the office's users, projects and sources, as the program folder.
+    void MakeDatabase();
+    // Runs StartApplication and logs in with the given name and password "demo".
+    void StartAs(TestHub& oHub, const QString& sUser);
+
+    std::unique_ptr<TestDatabase> m_Db;
+    std::unique_ptr<MsgBoxRecorder> m_Boxes;
+    QString m_sHash;
+};
+
+void tst_Application::initTestCase()
+{
+    m_sHash = PasswordHash::Hash(QStringLiteral("demo"));
+}
+
+void tst_Application::init()
+{
+    m_Boxes = std::make_unique<MsgBoxRecorder>();
+}
+
+void tst_Application::cleanup()
+{
+    for (QWidget* pWindow : QApplication::topLevelWidgets())
+        if (pWindow->isVisible())
+            pWindow->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_Boxes.reset();
+    m_Db.reset();
+    qunsetenv("PLANWRIGHT_HOME");
+}
+
+void tst_Application::MakeDatabase()
+{
+    m_Db = std::make_unique<TestDatabase>();
+    for (const auto& [szName, iAuthority] : {std::pair{"Tom Baker", 1}, std::pair{"Ellen Marsh", 0},
+                                             std::pair{"Ana Lima", 2}})
+        m_Db->Exec(QStringLiteral("INSERT INTO Resources (Resource, Password, Authority) VALUES (?, ?, ?)"),
+                   {QString::fromLatin1(szName), m_sHash, iAuthority});
+    for (const char* szName : {"Zephyr", "Apollo", "O'Hara Build"})
+        m_Db->Exec(QStringLiteral("INSERT INTO Projects (Name, Manager) VALUES (?, 'Ellen Marsh')"),
+                   {QString::fromLatin1(szName)});
+    m_Db->Exec(QStringLiteral("INSERT INTO Source (ID, Source) VALUES (2, 'Phone'), (1, 'E-mail'), (3, 'Meeting')"));
+    m_Db->Exec(QStringLiteral("INSERT INTO Priority (ID, Priority) VALUES (1, 'High')"));
+    qputenv("PLANWRIGHT_HOME", m_Db->Folder().toLocal8Bit());
+}
+
+void tst_Application::StartAs(TestHub& oHub, const QString& sUser)
+{
+    MakeDatabase();
+    WhenLoginShows([sUser](frmLogin& oLogin) { TryLogin(oLogin, sUser, QStringLiteral("demo")); });
+    oHub.StartApplication();
+}
+
+void tst_Application::loginNotCompleted_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("messages");
+
+    QTest::newRow("cancelled") << QStringLiteral("cancel") << 0;
+    QTest::newRow("three failed tries") << QStringLiteral("fail") << 3;
+    QTest::newRow("no data source") << QStringLiteral("no source") << 1;
+}
+
+void tst_Application::loginNotCompleted()
+{
+    QFETCH(QString, how);
+    QFETCH(int, messages);
+
+    QTemporaryDir oEmpty;
+    if (how == QLatin1String("no source"))
+        qputenv("PLANWRIGHT_HOME", oEmpty.path().toLocal8Bit());
+    else
+        MakeDatabase();
+    WhenLoginShows([how](frmLogin& oLogin) {
+        if (how == QLatin1String("cancel")) {
+            oLogin.cmdAction(1)->click();
+            return;
+        }
+        for (int i = 0; i < 3 && oLogin.isVisible(); ++i)
+            TryLogin(oLogin, QStringLiteral("Ellen Marsh"), QStringLiteral("wrong"));
+    });
+    TestHub oHub;
+    oHub.StartApplication();
+    QVERIFY(!oHub.Running());
+    QVERIFY(!AnyWindowOpen());
+    QCOMPARE(m_Boxes->Requests().size(), messages);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+}
+
+void tst_Application::startShowsFilledMainWindow()
+{
+    TestHub oHub;
+    StartAs(oHub, QStringLiteral("Ellen Marsh"));
+    QVERIFY(oHub.Running());
+    QVERIFY(m_Boxes->Requests().isEmpty());
+    mdiManager& oMain = *oHub.mf_Parent;
+    QVERIFY(oMain.isVisible());
+    QCOMPARE(oMain.windowState(), Qt::WindowNoState);
+    QCOMPARE(oMain.windowTitle(), QStringLiteral("Planwright"));
+    // The login's busy pointer is off once the main window is ready.
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+
+    const auto Id = [this](const char* szName) {
+        return m_Db->Scalar(QStringLiteral("SELECT ID FROM Projects WHERE Name = ?"), {QString::fromLatin1(szName)})
+            .toInt();
+    };
+    QCOMPARE(Entries(oMain.lstProjects()),
+             (QList<Entry>{{"Apollo", Id("Apollo")}, {"O'Hara Build", Id("O'Hara Build")}, {"Zephyr", Id("Zephyr")}}));
+    QCOMPARE(Entries(oMain.lstTask()), (QList<Entry>{{"Ana Lima", 2}, {"Ellen Marsh", 0}, {"Tom Baker", 1}}));
+    QCOMPARE(Entries(oMain.lstSources()), (QList<Entry>{{"E-mail", 1}, {"Meeting", 3}, {"Phone", 2}}));
+
+    // No view behind any button yet: each is visibly off.
+    for (int i = 0; i < mdiManager::ActionCount; ++i)
+        QVERIFY2(!oMain.cmdAction(i)->isEnabled(), qPrintable(oMain.cmdAction(i)->text()));
+}
+
+void tst_Application::projectsPermission_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("staff, Projects button") << QStringLiteral("Tom Baker") << QStringLiteral("menu 1") << true;
+    QTest::newRow("staff, double-click on a project") << QStringLiteral("Tom Baker") << QStringLiteral("project")
+                                                      << true;
+    QTest::newRow("manager, Projects button") << QStringLiteral("Ellen Marsh") << QStringLiteral("menu 1") << false;
+    QTest::newRow("manager, double-click on a project") << QStringLiteral("Ellen Marsh")
+                                                        << QStringLiteral("project") << false;
+    QTest::newRow("staff, other buttons") << QStringLiteral("Tom Baker") << QStringLiteral("menu 0 2 3 4 5 6 7")
+                                          << false;
+    QTest::newRow("staff, undefined menu items") << QStringLiteral("Tom Baker") << QStringLiteral("menu -1 8 100")
+                                                 << false;
+    QTest::newRow("staff, double-click on a resource") << QStringLiteral("Tom Baker")
+                                                       << QStringLiteral("resource") << false;
+    QTest::newRow("staff, double-click on a source") << QStringLiteral("Tom Baker") << QStringLiteral("source")
+                                                     << false;
+}
+
+void tst_Application::projectsPermission()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, action);
+    QFETCH(bool, refused);
+
+    TestHub oHub;
+    StartAs(oHub, user);
+    QVERIFY(oHub.Running());
+    mdiManager& oMain = *oHub.mf_Parent;
+    const auto DoubleClick = [](QListWidget* pList) {
+        const QPoint oAt = pList->visualItemRect(pList->item(0)).center();
+        QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, oAt);
+        QTest::mouseDClick(pList->viewport(), Qt::LeftButton, {}, oAt);
+    };
+    QCoreApplication::sendPostedEvents();
+
+    if (action.startsWith(QLatin1String("menu"))) {
+        for (const QString& sIndex : action.split(QLatin1Char(' ')).mid(1))
+            Q_EMIT oMain.MenuClick(short(sIndex.toInt()));
+    } else if (action == QLatin1String("project")) {
+        DoubleClick(oMain.lstProjects());
+    } else if (action == QLatin1String("resource")) {
+        DoubleClick(oMain.lstTask());
+    } else {
+        DoubleClick(oMain.lstSources());
+    }
+
+    const QStringList vExpected =
+        refused ? QStringList{QStringLiteral("You don't have permission to view projects.")} : QStringList{};
+    QCOMPARE(m_Boxes->Texts(), vExpected);
+    if (refused)
+        QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::Information);
+    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 0);
+    QCOMPARE(oHub.m_ProjectWindows.Count() + oHub.m_TaskWindows.Count() + oHub.m_SourceWindows.Count(), 0);
+    QCOMPARE(oMain.lstProjects()->count(), 3);
+}
+
+void tst_Application::cascadeWindows()
+{
+    TestHub oHub;
+    StartAs(oHub, QStringLiteral("Ellen Marsh"));
+    mdiManager& oMain = *oHub.mf_Parent;
+    QList<QMdiSubWindow*> vChildren{OpenChild(oMain), OpenChild(oMain), OpenChild(oMain)};
+    oMain.mnuPopUp(0)->trigger();
+    // A cascade: each window further right and lower than the one before.
+    QList<QPoint> vPlaces;
+    for (QMdiSubWindow* pChild : oMain.MdiArea()->subWindowList(QMdiArea::StackingOrder))
+        vPlaces << pChild->pos();
+    QCOMPARE(vPlaces.size(), 3);
+    for (int i = 1; i < vPlaces.size(); ++i) {
+        QVERIFY(vPlaces[i].x() > vPlaces[i - 1].x());
+        QVERIFY(vPlaces[i].y() > vPlaces[i - 1].y());
+    }
+}
+
+void tst_Application::closingMainWindowEndsProgram()
+{
+    TestHub oHub;
+    StartAs(oHub, QStringLiteral("Ellen Marsh"));
+    QPointer<mdiManager> pMain = oHub.mf_Parent.data();
+    QList<QPointer<QMdiSubWindow>> vChildren{OpenChild(*pMain), OpenChild(*pMain)};
+    QVERIFY(pMain->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!oHub.Running());
+    QVERIFY(pMain.isNull());
+    for (const auto& pChild : vChildren)
+        QVERIFY(pChild.isNull() || !pChild->isVisible());
+    QVERIFY(!AnyWindowOpen());
+    // No question on the way out.
+    QVERIFY(m_Boxes->Requests().isEmpty());
+}
+
+void tst_Application::removeMembers_data()
+{
+    QTest::addColumn<int>("set");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("task window") << 0 << QStringLiteral("Tom Baker") << true;
+    QTest::newRow("task window, other case") << 0 << QStringLiteral("TOM BAKER") << true;
+    QTest::newRow("task window, missing key") << 0 << QStringLiteral("Nobody") << false;
+    QTest::newRow("project window") << 1 << QStringLiteral("apollo") << true;
+    QTest::newRow("project window, missing key") << 1 << QStringLiteral("Tom Baker") << false;
+    QTest::newRow("source window") << 2 << QStringLiteral("Phone") << true;
+    QTest::newRow("source window, missing key") << 2 << QString() << false;
+}
+
+void tst_Application::removeMembers()
+{
+    QFETCH(int, set);
+    QFETCH(QString, key);
+    QFETCH(bool, removed);
+
+    TestHub oHub;
+    oHub.m_TaskWindows.Add(QStringLiteral("Tom Baker"), std::make_shared<FakeView>());
+    oHub.m_ProjectWindows.Add(QStringLiteral("Apollo"), std::make_shared<FakeView>());
+    oHub.m_SourceWindows.Add(QStringLiteral("Phone"), std::make_shared<FakeView>());
+    KeyedViews<RefreshTarget>* vSets[3] = {&oHub.m_TaskWindows, &oHub.m_ProjectWindows, &oHub.m_SourceWindows};
+
+    switch (set) {
+    case 0: oHub.RemoveTaskMember(key); break;
+    case 1: oHub.RemoveProjectMember(key); break;
+    default: oHub.RemoveSourceMember(key); break;
+    }
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(vSets[i]->Count(), i == set && removed ? 0 : 1);
+}
+
+void tst_Application::updateProgram_data()
+{
+    QTest::addColumn<long>("type");
+    QTest::addColumn<bool>("today");
+    QTest::addColumn<bool>("tasks");
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<bool>("projects");
+    QTest::addColumn<bool>("projectNames");
+
+    QTest::newRow("0 Today's tasks saved") << 0L << false << true << true << false << false;
+    QTest::newRow("1 task list saved") << 1L << true << false << true << false << false;
+    QTest::newRow("2 a project's tasks saved") << 2L << true << true << true << false << false;
+    QTest::newRow("3 project added or deleted") << 3L << true << true << true << false << true;
+    QTest::newRow("4 a resource's tasks saved") << 4L << true << true << true << false << false;
+    QTest::newRow("5 projects saved") << 5L << false << false << false << true << false;
+    QTest::newRow("6 task unarchived") << 6L << true << true << false << false << false;
+    QTest::newRow("7 a source's tasks saved") << 7L << true << true << false << false << false;
+    QTest::newRow("unknown -1") << -1L << false << false << false << false << false;
+    QTest::newRow("unknown 8") << 8L << false << false << false << false << false;
+}
+
+void tst_Application::updateProgram()
+{
+    QFETCH(long, type);
+    QFETCH(bool, today);
+    QFETCH(bool, tasks);
+    QFETCH(bool, archive);
+    QFETCH(bool, projects);
+    QFETCH(bool, projectNames);
+
+    TestHub oHub;
+    oHub.mf_Parent = new mdiManager;
+    ListControl(oHub.mf_Parent->lstProjects()).AddItem(QStringLiteral("Deleted project"));
+    auto oToday = std::make_shared<FakeView>();
+    auto oTasks = std::make_shared<FakeView>();
+    auto oArchive = std::make_shared<FakeView>();
+    auto oProjects = std::make_shared<FakeProjects>();
+    oProjects->vNames = QStringList{QStringLiteral("Zephyr"), QStringLiteral("Apollo")};
+    oHub.mo_Today = oToday;
+    oHub.mo_Tasks = oTasks;
+    oHub.mo_Archive = oArchive;
+    oHub.mo_Projects = oProjects;
+    std::vector<std::shared_ptr<FakeView>> vKeyed;
+    for (auto* pSet : {&oHub.m_TaskWindows, &oHub.m_ProjectWindows, &oHub.m_SourceWindows}) {
+        for (const char* szKey : {"One", "Two"}) {
+            vKeyed.push_back(std::make_shared<FakeView>());
+            pSet->Add(QString::fromLatin1(szKey), vKeyed.back());
+        }
+    }
+
+    oHub.UpdateProgram(type);
+
+    QCOMPARE(oToday->cRefreshed, today ? 1 : 0);
+    QCOMPARE(oTasks->cRefreshed, tasks ? 1 : 0);
+    QCOMPARE(oArchive->cRefreshed, archive ? 1 : 0);
+    QCOMPARE(oProjects->cRefreshProjects, projects ? 1 : 0);
+    QCOMPARE(oProjects->cRefreshed, 0);
+    QStringList vNames;
+    for (int i = 0; i < oHub.mf_Parent->lstProjects()->count(); ++i)
+        vNames << oHub.mf_Parent->lstProjects()->item(i)->text();
+    const QStringList vExpected = projectNames ? QStringList{QStringLiteral("Apollo"), QStringLiteral("Zephyr")}
+                                               : QStringList{QStringLiteral("Deleted project")};
+    QCOMPARE(vNames, vExpected);
+    // Whatever the type, every keyed view is marked.
+    for (const auto& oView : vKeyed)
+        QCOMPARE(oView->cRefreshed, 1);
+}
+
+void tst_Application::updateProgramSkipsMissingViews()
+{
+    TestHub oHub;
+    auto oKeyed = std::make_shared<FakeView>();
+    oHub.m_SourceWindows.Add(QStringLiteral("Phone"), oKeyed);
+    for (long tType = 0; tType <= 7; ++tType)
+        oHub.UpdateProgram(tType);
+    QCOMPARE(oKeyed->cRefreshed, 8);
+}
+
+void tst_Application::unhandledErrorEndsProgram_data()
+{
+    QTest::addColumn<bool>("appError");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("program error") << true << QStringLiteral("Error 1000: Failed to get Sources");
+    QTest::newRow("library exception") << false << QStringLiteral("Error 1000: vector::at");
+}
+
+void tst_Application::unhandledErrorEndsProgram()
+{
+    QFETCH(bool, appError);
+    QFETCH(QString, message);
+
+    QTimer::singleShot(0, [appError] {
+        if (appError)
+            throw AppError(ErrorNumber::General, QStringLiteral("DataService"), QStringLiteral("Failed to get Sources"));
+        throw std::out_of_range("vector::at");
+    });
+    // The program's own loop: the handler ends it.
+    QCOMPARE(QCoreApplication::exec(), PlanwrightApplication::UnhandledErrorExit);
+    QCOMPARE(m_Boxes->Texts(), QStringList{message});
+    QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::Error);
+    QCOMPARE(m_Boxes->Requests().first().Title, QStringLiteral("Planwright"));
+    QVERIFY(PlanwrightApplication::EndedByError());
+}
+
+int main(int argc, char** argv)
+{
+    PlanwrightApplication app(argc, argv);
+    if (const int iSkip = TestDatabase::CheckEngine())
+        return iSkip;
+    tst_Application tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_application.moc"
