@@ -2,10 +2,14 @@
 // find, memory) and sets each against the same rows read straight through the SQLite C API.
 // A report, not a test: it always exits 0.
 #include "app/AppError.h"
+#include "app/clsProgConfig.h"
 #include "data/RecSource.h"
 #include "data/RecordSet.h"
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
+#include "reports/ReportExporter.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportTemplate.h"
 
 #include <QApplication>
 #include <QDate>
@@ -413,6 +417,35 @@ void Run(const Options& oOptions)
         bFound = bFound && !oSet.Eof() && oSet.Value(QStringLiteral("ID")) == vLastId;
     }
 
+    // The master task list report, grouped by Assigned, of the first 10,000 tasks, to PDF.
+    oSet.MoveFirst();
+    auto pReportRows = oSet.Clone();
+    pReportRows->SetFilter(QStringLiteral("ID <= 10000"));
+    const int cReportRows = pReportRows->RecordCount();
+    ReportTemplate oTemplate;
+    QString sTemplateError;
+    const bool bTemplate = ReportTemplate::Load(clsProgConfig().GetTemplate(7, -1), oTemplate, sTemplateError);
+    std::vector<double> vReport;
+    int cReportPages = 0;
+    double dReportPeak = 0.0;
+    const QString sReportPdf = oTemp.filePath(QStringLiteral("TaskMaster.pdf"));
+    for (int i = 0; bTemplate && i < std::min(cRepeat, 3); ++i) {
+        malloc_trim(0);
+        const double dBefore = ResidentMB();
+        ResetPeakResident();
+        vReport.push_back(TimeMs([&] {
+            ReportLayout oLayout(oTemplate);
+            oLayout.Build(pReportRows.get());
+            QString sError;
+            if (!ReportExporter::WritePdf(oLayout, sReportPdf, sError))
+                Say(sError);
+            cReportPages = oLayout.PageCount();
+        }));
+        dReportPeak = std::max(dReportPeak, PeakResidentMB() - dBefore);
+    }
+    if (!bTemplate)
+        Say(sTemplateError);
+
     const auto Within = [](double dLimit) { return [dLimit](double d, double) { return d <= dLimit; }; };
     std::vector<ResultRow> vRows;
     vRows.push_back({QStringLiteral("raw read (SQLite C API, %1 rows)").arg(cRawRows), dRaw, true,
@@ -440,6 +473,13 @@ void Run(const Options& oOptions)
                      {}, QStringLiteral("MB")});
     vRows.push_back({QStringLiteral("memory: peak during open"), dPeakOpen - std::min(dPeakBefore, dRssBefore),
                      false, QString(), {}, QStringLiteral("MB")});
+
+    if (bTemplate) {
+        vRows.push_back({QStringLiteral("report TaskMaster.rpt to PDF (%1 rows, %2 pages)").arg(cReportRows).arg(cReportPages),
+                         Median(vReport), false, QStringLiteral("<= 2000 ms"), Within(2000)});
+        vRows.push_back({QStringLiteral("memory: peak growth during that report"), dReportPeak, false,
+                         QStringLiteral("<= 150 MB"), Within(150), QStringLiteral("MB")});
+    }
 
     std::printf("planwright-bench: %d repetitions, medians; database %s\n", cRepeat, qPrintable(sDatabase));
     std::printf("filters: [%s]  [%s]\nfind: [%s]\n", qPrintable(sNameFilter), qPrintable(sDateFilter),

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "reports/ReportLayout.h"
+
+class QPagedPaintDevice;
+class QPainter;
+
+// Draws laid-out pages with QPainter: onto QPdfWriter for files, QPrinter for paper and preview.
+class ReportRenderer
+{
+public:
+    explicit ReportRenderer(const ReportLayout& oLayout) : m_Layout(oLayout) {}
+
+    // Sets the template's page layout on pDevice and draws every page. False when the
+    // painter cannot start on the device or the progress callback cancels.
+    bool Render(QPagedPaintDevice* pDevice, const ReportLayout::Progress& fnProgress = {}) const;
+    // One page (0-based) onto a painter already started on a page of the right size.
+    void DrawPage(QPainter& oPainter, int iPage) const;
+
+private:
+    const ReportLayout& m_Layout;
+};

@@ -1,0 +1,178 @@
+#include "reports/clsReports.h"
+
+#include "app/MsgBox.h"
+#include "app/basMain.h"
+#include "data/RecordSet.h"
+#include "reports/ReportExporter.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportRenderer.h"
+#include "reports/ReportTemplate.h"
+#include "reports/frmRptProgress.h"
+#include "reports/frmRptViewer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+void Fail(const QString& sText)
+{
+    MsgBox::Show(sText, MsgBox::Icon::Error);
+}
+
+QString Native(const QString& sPath)
+{
+    return QDir::toNativeSeparators(sPath);
+}
+
+}
+
+clsReports::clsReports(QObject* pParent) : QObject(pParent) {}
+
+clsReports::~clsReports() = default;
+
+QString clsReports::Extension(long tExpType)
+{
+    switch (tExpType) {
+    case etNone:
+    case etWord: return QStringLiteral(".doc");
+    case etRichText: return QStringLiteral(".rtf");
+    case etPdf: return QStringLiteral(".pdf");
+    case etExcel: return QStringLiteral(".xls");
+    default: return QString();
+    }
+}
+
+QString clsReports::SafeName(const QString& sName)
+{
+    QString s;
+    s.reserve(sName.size());
+    for (const QChar c : sName) {
+        const bool bUnsafe = c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c);
+        s += bUnsafe ? QLatin1Char('_') : c;
+    }
+    while (s.contains(QLatin1String("..")))
+        s.replace(QLatin1String(".."), QLatin1String("_"));
+    s = s.trimmed();
+    // A name of dots alone would still mean this folder.
+    if (s == QLatin1String("."))
+        s = QStringLiteral("_");
+    return s;
+}
+
+QString clsReports::OutputPath(const QString& sFolderName, const QString& sRptOutputName, long tExpType) const
+{
+    const QString sRoot = QDir::cleanPath(mo_ProgConfig.GetRptOutputPath());
+    const QString sFolder = SafeName(sFolderName);
+    QString sName = SafeName(sRptOutputName);
+    if (sName.isEmpty())
+        sName = QStringLiteral("Report");
+    return QDir::cleanPath(sRoot + QLatin1Char('/') + sFolder + QLatin1Char('/') + sName + Extension(tExpType));
+}
+
+void clsReports::DoReport(const RecordSet& oRS, long tRptType, long tRptMode, const QString& sRptOutputName,
+                          long tRptSubType, long tExpType, const QString& sFolderName)
+{
+    const QString sTemplate = mo_ProgConfig.GetTemplate(tRptType, tRptSubType);
+    // No template belongs to the key; the configuration has said so where it must.
+    if (sTemplate.endsWith(QLatin1Char('/')))
+        return;
+    ReportTemplate oTemplate;
+    QString sError;
+    if (!ReportTemplate::Load(sTemplate, oTemplate, sError)) {
+        Fail(sError);
+        return;
+    }
+    if (tRptMode != rmView && tRptMode != rmExport && tRptMode != rmPrint)
+        return;
+
+    auto pReport = std::make_shared<ReportLayout>(oTemplate);
+    std::unique_ptr<frmRptProgress> pProgress;
+    if (oRS.IsOpen() && oRS.RecordCount() > ProgressThreshold)
+        pProgress = std::make_unique<frmRptProgress>(QFileInfo(sTemplate).completeBaseName());
+    const auto fnLayoutProgress = [&](int iDone, int cTotal) {
+        return !pProgress || pProgress->Step(iDone, cTotal);
+    };
+    {
+        basMain::Hourglass oBusy;
+        if (!pReport->Build(&oRS, QDateTime::currentDateTime(), fnLayoutProgress))
+            return;
+    }
+    switch (tRptMode) {
+    case rmView:
+        pProgress.reset();
+        ShowReport(pReport);
+        break;
+    case rmExport:
+        ExportReport(*pReport, sRptOutputName, tExpType, sFolderName);
+        break;
+    case rmPrint:
+        PrintReport(*pReport, sTemplate);
+        break;
+    }
+}
+
+void clsReports::ShowReport(std::shared_ptr<ReportLayout> oReport)
+{
+    // Every view opens a window of its own; it lives until the user closes it.
+    auto* pViewer = new frmRptViewer;
+    pViewer->SetReportSource(std::move(oReport));
+    pViewer->ViewReport();
+    pViewer->SetZoom(85);
+    pViewer->ShowWindow();
+}
+
+void clsReports::ExportReport(const ReportLayout& oReport, const QString& sRptOutputName, long tExpType,
+                              const QString& sFolderName)
+{
+    const QString sRoot = QDir::cleanPath(mo_ProgConfig.GetRptOutputPath());
+    if (sRoot.isEmpty() || sRoot == QLatin1String("/")) {
+        Fail(QStringLiteral("No report output folder is set: add \"Reports\" to the \"Paths\" section of "
+                            "Planwright.ini."));
+        return;
+    }
+    if (!QFileInfo(sRoot).isDir()) {
+        Fail(QStringLiteral("The report output folder \"%1\" does not exist. Check \"Reports\" in the "
+                            "\"Paths\" section of Planwright.ini.")
+                 .arg(Native(sRoot)));
+        return;
+    }
+    const QString sPath = OutputPath(sFolderName, sRptOutputName, tExpType);
+    const QString sFolder = QFileInfo(sPath).absolutePath();
+    if (!QDir().mkpath(sFolder)) {
+        Fail(QStringLiteral("The report folder \"%1\" could not be created.").arg(Native(sFolder)));
+        return;
+    }
+    QString sError;
+    bool bDone = false;
+    basMain::Hourglass oBusy;
+    switch (tExpType) {
+    case etNone:
+    case etWord:
+    case etRichText: bDone = ReportExporter::WriteRtf(oReport, sPath, sError); break;
+    case etExcel: bDone = ReportExporter::WriteXls(oReport, sPath, sError); break;
+    default: bDone = ReportExporter::WritePdf(oReport, sPath, sError); break;
+    }
+    oBusy.Off();
+    if (!bDone)
+        Fail(sError);
+}
+
+void clsReports::PrintReport(const ReportLayout& oReport, const QString& sTemplate)
+{
+    const QString sName = QFileInfo(sTemplate).fileName();
+    const QPrinterInfo oInfo = QPrinterInfo::defaultPrinter();
+    if (oInfo.isNull() && QPrinterInfo::availablePrinters().isEmpty()) {
+        Fail(QStringLiteral("No printer is installed, so the report \"%1\" cannot be printed.").arg(sName));
+        return;
+    }
+    QPrinter oPrinter(oInfo.isNull() ? QPrinterInfo::availablePrinters().first() : oInfo, QPrinter::HighResolution);
+    oPrinter.setDocName(oReport.Template().Title);
+    basMain::Hourglass oBusy;
+    const bool bDone = ReportRenderer(oReport).Render(&oPrinter) && oPrinter.printerState() != QPrinter::Error;
+    oBusy.Off();
+    if (!bDone)
+        Fail(QStringLiteral("The report \"%1\" could not be printed on \"%2\".").arg(sName, oPrinter.printerName()));
+}

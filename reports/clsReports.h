@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/clsProgConfig.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class RecordSet;
+class ReportLayout;
+
+// Template keys of the template table (clsProgConfig::GetTemplate).
+enum tRptType : long {
+    rtAssignments = 0, rtTask = 1, rtToday = 2, rtAppointment = 3, rtProject = 4, rtTodayAssigned = 5,
+    rtAppointmentSummary = 6, rtTaskMaster = 7, rtSource = 8, rtProjectMasterStatus = 9,
+    rtProjectMasterAssigned = 10, rtProjectList = 11
+};
+enum tRptMode : long { rmView = 0, rmExport = 1, rmPrint = 2 };
+enum tExpType : long { etNone = -1, etWord = 0, etRichText = 1, etPdf = 2, etExcel = 3 };
+
+// Runs one report: fills the template of a report key with the rows of a record set, then
+// shows it in a viewer window, exports it to the report output folder, or prints it.
+// Failures (template, folder, printer) are told in a message box and the program goes on.
+class clsReports : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit clsReports(QObject* pParent = nullptr);
+    ~clsReports() override;
+
+    // The set is read through a clone: it is not moved, changed or closed.
+    void DoReport(const RecordSet& oRS, long tRptType, long tRptMode, const QString& sRptOutputName,
+                  long tRptSubType, long tExpType, const QString& sFolderName);
+
+    // The extension an export type writes: ".doc" for -1 and 0, empty for unknown types.
+    static QString Extension(long tExpType);
+    // A folder or file name from user data made safe: no separators, no "..", no characters
+    // that the file systems refuse.
+    static QString SafeName(const QString& sName);
+    // Where an export goes: output folder, sub-folder, name and extension, never outside the folder.
+    QString OutputPath(const QString& sFolderName, const QString& sRptOutputName, long tExpType) const;
+
+    // Reports with more rows than this show a progress box while they are prepared.
+    static constexpr int ProgressThreshold = 1000;
+
+private:
+    void ShowReport(std::shared_ptr<ReportLayout> oReport);
+    void ExportReport(const ReportLayout& oReport, const QString& sRptOutputName, long tExpType,
+                      const QString& sFolderName);
+    void PrintReport(const ReportLayout& oReport, const QString& sTemplate);
+
+    clsProgConfig mo_ProgConfig;
+};

@@ -1,0 +1,33 @@
+#include "reports/frmRptProgress.h"
+
+#include <QProgressDialog>
+
+frmRptProgress::frmRptProgress(const QString& sReportName)
+    : m_Dialog(std::make_unique<QProgressDialog>(QStringLiteral("Preparing %1...").arg(sReportName),
+                                                 QStringLiteral("Cancel"), 0, 100))
+{
+    m_Dialog->setObjectName(QStringLiteral("frmRptProgress"));
+    m_Dialog->setWindowTitle(QStringLiteral("Report"));
+    m_Dialog->setAccessibleName(QStringLiteral("Report progress"));
+    m_Dialog->setWindowModality(Qt::ApplicationModal);
+    m_Dialog->setMinimumDuration(500);
+    m_Dialog->setAutoClose(false);
+    m_Dialog->setAutoReset(false);
+    m_Dialog->setValue(0);
+}
+
+frmRptProgress::~frmRptProgress() = default;
+
+bool frmRptProgress::Step(int iDone, int cTotal)
+{
+    if (cTotal > 0) {
+        m_Dialog->setMaximum(cTotal);
+        m_Dialog->setValue(qBound(0, iDone, cTotal));
+    }
+    return !m_Dialog->wasCanceled();
+}
+
+bool frmRptProgress::Canceled() const
+{
+    return m_Dialog->wasCanceled();
+}

@@ -1,0 +1,680 @@
+// The report engine end to end: templates filled from real record sets, written as PDF, RTF,
+// Word and Excel files and read back by independent tools, the viewer, and the failures.
+#include "data/NullValue.h"
+#include "data/RecSource.h"
+#include "data/RecordSet.h"
+#include "data/clsDataProvider.h"
+#include "data/clsDataService.h"
+#include "reports/DisplayFormat.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportTemplate.h"
+#include "reports/RtfReader.h"
+#include "reports/clsReports.h"
+#include "reports/frmRptViewer.h"
+#include "tests/support/MsgBoxRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QToolButton>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+const char* const csRtfNotes =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Kickoff with {\\b suppliers} first\\par "
+    "Budget review caf\\u233?\\par}";
+
+// Positions of each text in turn; -1 from the first one missing or out of order.
+bool InOrder(const QString& sText, const QStringList& asParts, QString& sMissing)
+{
+    qsizetype iFrom = 0;
+    for (const QString& s : asParts) {
+        const qsizetype i = sText.indexOf(s, iFrom);
+        if (i < 0) {
+            sMissing = s;
+            return false;
+        }
+        iFrom = i + s.size();
+    }
+    return true;
+}
+
+}
+
+class tst_Reports : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void displayFormat_data();
+    void displayFormat();
+    void templateFaults_data();
+    void templateFaults();
+
+    void everyTemplateRenders_data();
+    void everyTemplateRenders();
+    void groupsAndRowsFollowTheCallersSet();
+    void callersSetIsNotMoved();
+    void richNotesKeepTheirText();
+
+    void exportPaths_data();
+    void exportPaths();
+    void rtfAndWordReadBack_data();
+    void rtfAndWordReadBack();
+    void excelReadsBackWithDates();
+
+    void reportNotDefined();
+    void missingTemplateIsNamedOnce();
+    void brokenTemplateIsNamed();
+    void missingOutputFolderIsNamed();
+    void printWithoutPrinterSaysSo();
+    void viewerOpensAWindowEachTime();
+    void viewerPagesThrough();
+    void longNotesFlowOntoMorePages();
+    void longListsRunOnWithHeadings();
+
+private:
+    RecordSet& Rows(long tdpRecSource, const QString& sCriteria = QString());
+    void WriteIni(const QString& sTemplates, const QString& sReports) const;
+    QString Pdf(const RecordSet& oRS, long tRptType, long tRptSubType = -1, const QString& sSample = QString());
+    QString ReportsFolder() const { return m_Home->filePath(QStringLiteral("Reports")); }
+
+    std::unique_ptr<TestDatabase> m_Db;
+    std::unique_ptr<clsDataService> m_Service;
+    std::vector<std::unique_ptr<clsDataProvider>> m_Providers;
+    std::unique_ptr<QTemporaryDir> m_Home;
+    std::unique_ptr<MsgBoxRecorder> m_Boxes;
+    QString m_Templates;
+    QByteArray m_OriginalHome;
+    QString m_PdfToText;
+};
+
+void tst_Reports::initTestCase()
+{
+    m_OriginalHome = qgetenv("PLANWRIGHT_HOME");
+    m_Templates = QDir(QString::fromLocal8Bit(m_OriginalHome)).filePath(QStringLiteral("Templates"));
+    QVERIFY2(QFile::exists(m_Templates + QStringLiteral("/TaskMaster.rpt")), qPrintable(m_Templates));
+    m_PdfToText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+
+    m_Db = std::make_unique<TestDatabase>();
+    const QString sTask = QStringLiteral(
+        "INSERT INTO Tasks (Project, Assigned, Description, Status, Priority, Source, Start, Complete, Notes, Scope) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QVariant vNull = NullValue();
+    m_Db->Exec(sTask, {"Apollo", "Ben Ode", "Draft launch plan", "Active", "High", "Email", QDate(2026, 1, 5),
+                       QDate(2026, 3, 5), QString::fromLatin1(csRtfNotes), "Phase 1"});
+    m_Db->Exec(sTask, {"Apollo", "Ana Lima", "Order parts", "Pending", "Normal", "Phone", vNull, QDate(2026, 3, 10),
+                       vNull, vNull});
+    m_Db->Exec(sTask, {"Borealis", "Ana Lima", "Review budget", "Active", "Low", "Email", vNull, vNull, vNull, vNull});
+    m_Db->Exec(sTask, {"Borealis", "Cy Pratt", "Survey site", "Terminated", "High", "Meeting", QDate(2026, 1, 2),
+                       QDate(2026, 2, 1), vNull, vNull});
+    m_Db->Exec(sTask, {"Apollo", "Ana Lima", "Call supplier", "Suspense", "Normal", "Phone", vNull,
+                       QDate(2026, 3, 12), vNull, vNull});
+    const QString sApt = QStringLiteral(
+        "INSERT INTO Appointments (AptDate, AptTime, Appointment, Notes, Category) VALUES (?, ?, ?, ?, ?)");
+    m_Db->Exec(sApt, {QDate(2026, 3, 5), QTime(14, 0), "Dentist", vNull, 2});
+    m_Db->Exec(sApt, {QDate(2026, 3, 5), QTime(9, 30), "Team meeting", QString::fromLatin1(csRtfNotes), 1});
+    m_Db->Exec(sApt, {QDate(2026, 3, 6), QTime(10, 15), "Client visit", vNull, 1});
+    const QString sProject = QStringLiteral("INSERT INTO Projects (Name, Description, Start, Manager) VALUES (?, ?, ?, ?)");
+    m_Db->Exec(sProject, {"Apollo", "Launch of the new product line", QDate(2026, 1, 1), "Ellen Marsh"});
+    m_Db->Exec(sProject, {"Borealis", "Office move", QDate(2026, 2, 1), "Ellen Marsh"});
+    m_Service = std::make_unique<clsDataService>();
+    QString sMsg;
+    QVERIFY2(m_Service->Init(m_Db->DsnPath(), sMsg), qPrintable(sMsg));
+}
+
+void tst_Reports::init()
+{
+    m_Home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_Home->isValid());
+    QVERIFY(QDir().mkpath(ReportsFolder()));
+    WriteIni(m_Templates, ReportsFolder());
+    qputenv("PLANWRIGHT_HOME", QFile::encodeName(m_Home->path()));
+    m_Boxes = std::make_unique<MsgBoxRecorder>();
+}
+
+void tst_Reports::cleanup()
+{
+    for (QWidget* p : QApplication::topLevelWidgets())
+        if (qobject_cast<frmRptViewer*>(p))
+            delete p;
+    m_Providers.clear();
+    m_Boxes.reset();
+    m_Home.reset();
+    qputenv("PLANWRIGHT_HOME", m_OriginalHome);
+}
+
+void tst_Reports::cleanupTestCase()
+{
+    m_Service.reset();
+    m_Db.reset();
+}
+
+RecordSet& tst_Reports::Rows(long tdpRecSource, const QString& sCriteria)
+{
+    m_Providers.push_back(std::make_unique<clsDataProvider>());
+    m_Providers.back()->Init(*m_Service, tdpRecSource, sCriteria);
+    return *m_Providers.back()->PrimaryRecordSet();
+}
+
+void tst_Reports::WriteIni(const QString& sTemplates, const QString& sReports) const
+{
+    QFile oIni(m_Home->filePath(QStringLiteral("Planwright.ini")));
+    QVERIFY(oIni.open(QIODevice::WriteOnly));
+    oIni.write(QStringLiteral("[Paths]\nTemplates=%1\nReports=%2\n[Security]\nManager=Ana Lima\n")
+                   .arg(sTemplates, sReports)
+                   .toUtf8());
+}
+
+// Exports the report as PDF and gives back its text as pdftotext reads it.
+QString tst_Reports::Pdf(const RecordSet& oRS, long tRptType, long tRptSubType, const QString& sSample)
+{
+    clsReports().DoReport(oRS, tRptType, rmExport, QStringLiteral("out"), tRptSubType, etPdf, QString());
+    const QString sPath = ReportsFolder() + QStringLiteral("/out.pdf");
+    if (!QFile::exists(sPath))
+        return QString();
+    // Where PLANWRIGHT_REPORT_SAMPLES names a folder, the PDFs are kept there to be looked at.
+    const QString sSamples = qEnvironmentVariable("PLANWRIGHT_REPORT_SAMPLES");
+    if (!sSamples.isEmpty() && !sSample.isEmpty()) {
+        QFile::remove(sSamples + QLatin1Char('/') + sSample + QStringLiteral(".pdf"));
+        QFile::copy(sPath, sSamples + QLatin1Char('/') + sSample + QStringLiteral(".pdf"));
+    }
+    QProcess oTool;
+    oTool.start(m_PdfToText, {QStringLiteral("-layout"), sPath, QStringLiteral("-")});
+    oTool.waitForFinished(60000);
+    QFile::remove(sPath);
+    // Compatibility forms undo the ligatures ("ﬃ") that the PDF text carries.
+    return QString::fromUtf8(oTool.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+void tst_Reports::displayFormat_data()
+{
+    QTest::addColumn<QVariant>("vValue");
+    QTest::addColumn<QString>("sFormat");
+    QTest::addColumn<QString>("sExpected");
+    const QDate d(2026, 3, 5);
+    QTest::newRow("M/dd/yy") << QVariant(d) << "M/dd/yy" << "3/05/26";
+    QTest::newRow("MM/dd/yy") << QVariant(d) << "MM/dd/yy" << "03/05/26";
+    QTest::newRow("mm/dd/yyyy") << QVariant(d) << "mm/dd/yyyy" << "03/05/2026";
+    QTest::newRow("ddd d mmm yy") << QVariant(d) << "ddd d mmm yy" << "Thu 5 Mar 26";
+    QTest::newRow("long picture") << QVariant(d) << "dddd, mmmm d, yyyy" << "Thursday, March 5, 2026";
+    QTest::newRow("Medium Time") << QVariant(QTime(9, 30)) << "Medium Time" << "09:30 AM";
+    QTest::newRow("Medium Time afternoon") << QVariant(QTime(14, 5)) << "Medium Time" << "02:05 PM";
+    QTest::newRow("hour then minutes") << QVariant(QTime(14, 5)) << "h:mm AM/PM" << "2:05 PM";
+    QTest::newRow("Null") << NullValue() << "M/dd/yy" << "";
+    QTest::newRow("nothing") << QVariant() << "Medium Time" << "";
+    QTest::newRow("text") << QVariant(QStringLiteral("Apollo")) << "" << "Apollo";
+    QTest::newRow("number") << QVariant(42) << "" << "42";
+}
+
+void tst_Reports::displayFormat()
+{
+    QFETCH(QVariant, vValue);
+    QFETCH(QString, sFormat);
+    QFETCH(QString, sExpected);
+    QCOMPARE(DisplayFormat::Format(vValue, sFormat), sExpected);
+}
+
+void tst_Reports::templateFaults_data()
+{
+    QTest::addColumn<QByteArray>("baJson");
+    QTest::addColumn<QString>("sFault");
+    const QByteArray baHead = R"({"planwrightReport": 1, "title": "T", )";
+    QTest::newRow("not JSON") << QByteArray("{\n\"title\": \"T\",\n oops }") << "line 3";
+    QTest::newRow("wrong version") << QByteArray(R"({"planwrightReport": 2, "title": "T", "columns": [{"field": "ID"}]})")
+                                   << "\"planwrightReport\" must be 1";
+    QTest::newRow("no title") << QByteArray(R"({"planwrightReport": 1, "columns": [{"field": "ID"}]})")
+                              << "\"title\" is missing";
+    QTest::newRow("misspelt key") << baHead + R"("colums": []})" << "unknown key \"colums\"";
+    QTest::newRow("column without field") << baHead + R"("columns": [{"caption": "ID"}]})"
+                                          << "\"field\" is missing in column 1";
+    QTest::newRow("bad alignment") << baHead + R"("columns": [{"field": "ID", "align": "middle"}]})"
+                                   << "align in column 1";
+    QTest::newRow("bad page size") << baHead + R"("page": {"size": "B9"}, "columns": [{"field": "ID"}]})"
+                                   << "unknown page size \"B9\"";
+    QTest::newRow("nothing to show") << baHead + R"("summary": "x"})" << "needs \"columns\" or a \"record\"";
+}
+
+void tst_Reports::templateFaults()
+{
+    QFETCH(QByteArray, baJson);
+    QFETCH(QString, sFault);
+    ReportTemplate oTemplate;
+    QString sError;
+    QVERIFY(!ReportTemplate::Parse(baJson, oTemplate, sError));
+    QVERIFY2(sError.contains(sFault), qPrintable(sError));
+}
+
+void tst_Reports::everyTemplateRenders_data()
+{
+    QTest::addColumn<long>("tRptType");
+    QTest::addColumn<long>("tRptSubType");
+    QTest::addColumn<long>("tdpRecSource");
+    QTest::addColumn<QString>("sCriteria");
+    QTest::addColumn<QStringList>("asInOrder");
+    QTest::addColumn<QString>("sNoData");
+
+    const auto Row = [](const char* pName, long tRptType, long tRptSubType, long tdpRecSource, const char* pCriteria,
+                        const QStringList& asInOrder, const char* pNoData) {
+        QTest::newRow(pName) << tRptType << tRptSubType << tdpRecSource << QString::fromLatin1(pCriteria)
+                             << asInOrder << QString::fromLatin1(pNoData);
+    };
+    Row("Assign_Projects", 0, 0, rsTasksOf, "Ana Lima",
+        {"Project Assignments", "Tasks assigned to Ana Lima", "Project: Apollo", "Order parts", "Call supplier",
+         "2 tasks in Apollo", "Project: Borealis", "Review budget", "3 tasks assigned"},
+        "No tasks assigned.");
+    Row("Assign_Dates", 0, 1, rsDatedTasksOf, "Ana Lima",
+        {"Deliverables", "Due Tuesday, March 10, 2026", "Order parts", "Due Thursday, March 12, 2026",
+         "Call supplier", "2 deliverables"},
+        "No deliverables");
+    Row("Task", 1, -1, rsProjectTasks, "", {"Task Detail", "Task 1: Draft launch plan", "Ben Ode", "Phase 1",
+                                            "Notes", "Kickoff with suppliers first"}, "No task to report.");
+    Row("Today", 2, -1, rsOpenTasks, "", {"My Open Tasks", "Review budget", "Thu 5 Mar 26", "Draft launch plan",
+                                          "Tue 10 Mar 26", "Order parts", "4 tasks"}, "No open tasks.");
+    Row("Apt", 3, -1, rsAppointments, "", {"Appointment", "Dentist", "Date", "Thu 5 Mar 26", "02:00 PM"},
+        "No appointment to report.");
+    Row("ProjectReport", 4, -1, rsProjectTasks, "Apollo", {"Project Report", "Apollo", "Active", "Draft launch plan",
+                                                           "Pending", "Order parts", "Suspense", "Call supplier",
+                                                           "3 tasks in Apollo"}, "no tasks");
+    Row("Today_Asg", 5, -1, rsOpenTasksByAssigned, "", {"Assigned Tasks", "Ana Lima", "Review budget", "Order parts",
+                                                        "Call supplier", "3 tasks", "Ben Ode", "Draft launch plan"},
+        "No open tasks assigned.");
+    Row("AptSum", 6, -1, rsAppointments, "", {"Appointments", "Thursday, March 5, 2026", "09:30 AM", "Team meeting",
+                                              "Kickoff with suppliers", "02:00 PM", "Dentist", "2 appointments",
+                                              "Friday, March 6, 2026", "10:15 AM", "Client visit",
+                                              "3 appointments in all"}, "No appointments.");
+    Row("TaskMaster", 7, -1, rsProjectTasks, "", {"Master Task List", "Ana Lima", "Order parts", "Call supplier",
+                                                  "Review budget", "3 tasks for Ana Lima", "Ben Ode",
+                                                  "Draft launch plan", "Cy Pratt", "Survey site", "5 tasks in all"},
+        "No tasks to report.");
+    Row("Source", 8, -1, rsSourceTasks, "Email", {"Tasks by Source", "Source: Email", "Project: Apollo",
+                                                  "Draft launch plan", "Project: Borealis", "Review budget",
+                                                  "2 tasks from Email"}, "No tasks from this source.");
+    Row("ProjectMasterStatus", 9, -1, rsProjectTasks, "", {"Project: Apollo", "Active", "Draft launch plan", "Pending",
+                                                           "Order parts", "Suspense", "Call supplier",
+                                                           "3 tasks in Apollo", "Project: Borealis", "Active",
+                                                           "Review budget", "Terminated", "Survey site"},
+        "No tasks to report.");
+    Row("ProjectMasterAssigned", 10, -1, rsProjectTasks, "", {"Project: Apollo", "Ana Lima", "Order parts",
+                                                              "Call supplier", "2 tasks for Ana Lima", "Ben Ode",
+                                                              "Draft launch plan", "Project: Borealis", "Ana Lima",
+                                                              "Review budget", "Cy Pratt", "Survey site"},
+        "No tasks to report.");
+    Row("ProjectList", 11, -1, rsProjects, "", {"Projects", "Apollo", "Launch of the new product line", "Ellen Marsh",
+                                                "1/01/26", "Borealis", "Office move", "2 projects"}, "No projects.");
+}
+
+void tst_Reports::everyTemplateRenders()
+{
+    if (m_PdfToText.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QFETCH(long, tRptType);
+    QFETCH(long, tRptSubType);
+    QFETCH(long, tdpRecSource);
+    QFETCH(QString, sCriteria);
+    QFETCH(QStringList, asInOrder);
+    QFETCH(QString, sNoData);
+    RecordSet& oRS = Rows(tdpRecSource, sCriteria);
+    QVERIFY(oRS.RecordCount() > 0);
+
+    const QString sText = Pdf(oRS, tRptType, tRptSubType, QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY2(m_Boxes->Requests().isEmpty(), qPrintable(m_Boxes->Texts().join('\n')));
+    QString sMissing;
+    QVERIFY2(InOrder(sText, asInOrder, sMissing), qPrintable(QStringLiteral("\"%1\" not found in order in:\n%2")
+                                                                 .arg(sMissing, sText)));
+    QVERIFY2(sText.contains(QStringLiteral("Page 1 of ")), qPrintable(sText));
+    QVERIFY(!sText.contains(QStringLiteral("\\rtf")));
+
+    oRS.SetFilter(QStringLiteral("ID = -1"));
+    const QString sEmpty = Pdf(oRS, tRptType, tRptSubType, QString::fromLatin1(QTest::currentDataTag()) + "_empty");
+    QVERIFY(m_Boxes->Requests().isEmpty());
+    QVERIFY2(sEmpty.contains(sNoData), qPrintable(sEmpty));
+    QVERIFY(sEmpty.contains(QStringLiteral("Page 1 of 1")));
+}
+
+void tst_Reports::groupsAndRowsFollowTheCallersSet()
+{
+    if (m_PdfToText.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    RecordSet& oRS = Rows(rsProjectTasks);
+    oRS.SetSort(QStringLiteral("Description DESC"));
+    oRS.SetFilter(QStringLiteral("Status <> 'Terminated'"));
+    const QString sText = Pdf(oRS, rtTaskMaster);
+    QString sMissing;
+    // Groups ascending; inside each, the set's own order.
+    QVERIFY2(InOrder(sText, {"Ana Lima", "Review budget", "Order parts", "Call supplier", "Ben Ode",
+                             "Draft launch plan", "4 tasks in all"},
+                     sMissing),
+             qPrintable(sMissing + '\n' + sText));
+    QVERIFY(!sText.contains(QStringLiteral("Survey site")));
+    QVERIFY(!sText.contains(QStringLiteral("Cy Pratt")));
+}
+
+void tst_Reports::callersSetIsNotMoved()
+{
+    RecordSet& oRS = Rows(rsProjectTasks);
+    oRS.SetFilter(QStringLiteral("Project = 'Apollo'"));
+    oRS.MoveNext();
+    const int iPosition = oRS.AbsolutePosition();
+    ReportTemplate oTemplate;
+    QString sError;
+    QVERIFY2(ReportTemplate::Load(m_Templates + QStringLiteral("/TaskMaster.rpt"), oTemplate, sError),
+             qPrintable(sError));
+    ReportLayout oLayout(oTemplate);
+    QVERIFY(oLayout.Build(&oRS));
+    QCOMPARE(oLayout.Data().Rows.size(), 3);
+    QCOMPARE(oRS.AbsolutePosition(), iPosition);
+    QCOMPARE(oRS.Filter(), QStringLiteral("Project = 'Apollo'"));
+    QCOMPARE(oRS.RecordCount(), 3);
+}
+
+void tst_Reports::richNotesKeepTheirText()
+{
+    RecordSet& oRS = Rows(rsProjectTasks);
+    oRS.SetFilter(QStringLiteral("ID =1"));
+    ReportTemplate oTemplate;
+    QString sError;
+    QVERIFY(ReportTemplate::Load(m_Templates + QStringLiteral("/Task.rpt"), oTemplate, sError));
+    ReportLayout oLayout(oTemplate);
+    QVERIFY(oLayout.Build(&oRS));
+    bool bBold = false;
+    for (const ReportItem& o : oLayout.Pages().first().Items)
+        if (o.ItemKind == ReportItem::RichItem) {
+            QVERIFY(o.Document->toPlainText().contains(QStringLiteral("Budget review caf\u00e9")));
+            for (QTextBlock b = o.Document->begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    bBold = bBold || (it.fragment().text() == QStringLiteral("suppliers")
+                                      && it.fragment().charFormat().fontWeight() >= QFont::Bold);
+        }
+    QVERIFY2(bBold, "the notes lost their bold word");
+}
+
+void tst_Reports::exportPaths_data()
+{
+    QTest::addColumn<QString>("sFolderName");
+    QTest::addColumn<QString>("sOutputName");
+    QTest::addColumn<long>("tExpType");
+    QTest::addColumn<QString>("sExpected"); // below the output folder
+
+    QTest::newRow("resource folder, Word") << "Lab" << "Proj Asgn for Lab" << 0L << "Lab/Proj Asgn for Lab.doc";
+    QTest::newRow("empty folder name") << "" << "Deliverables for Lab" << 1L << "Deliverables for Lab.rtf";
+    QTest::newRow("no export type is Word") << "Lab" << "x" << -1L << "Lab/x.doc";
+    QTest::newRow("pdf") << "Lab" << "x" << 2L << "Lab/x.pdf";
+    QTest::newRow("excel") << "Lab" << "x" << 3L << "Lab/x.xls";
+    QTest::newRow("folder climbing out") << "../.." << "x" << 2L << "___/x.pdf";
+    QTest::newRow("backslashes") << "..\\secret" << "a\\b" << 2L << "__secret/a_b.pdf";
+    QTest::newRow("name with slashes") << "Lab" << "../../etc/passwd" << 2L << "Lab/____etc_passwd.pdf";
+    QTest::newRow("absolute folder") << "/tmp" << "x" << 2L << "_tmp/x.pdf";
+}
+
+void tst_Reports::exportPaths()
+{
+    QFETCH(QString, sFolderName);
+    QFETCH(QString, sOutputName);
+    QFETCH(long, tExpType);
+    QFETCH(QString, sExpected);
+    RecordSet& oRS = Rows(rsTasksOf, QStringLiteral("Ana Lima"));
+    clsReports().DoReport(oRS, rtAssignments, rmExport, sOutputName, 0, tExpType, sFolderName);
+    QVERIFY2(m_Boxes->Requests().isEmpty(), qPrintable(m_Boxes->Texts().join('\n')));
+    QVERIFY2(QFileInfo(ReportsFolder() + QLatin1Char('/') + sExpected).size() > 0, qPrintable(sExpected));
+    // Nothing else was written, inside the home folder or beside it.
+    QStringList asFiles;
+    for (QDirIterator it(m_Home->path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        asFiles << QDir(m_Home->path()).relativeFilePath(it.next());
+    asFiles.removeAll(QStringLiteral("Planwright.ini"));
+    QCOMPARE(asFiles, QStringList{QStringLiteral("Reports/") + sExpected});
+}
+
+void tst_Reports::rtfAndWordReadBack_data()
+{
+    QTest::addColumn<long>("tRptType");
+    QTest::addColumn<long>("tRptSubType");
+    QTest::addColumn<long>("tExpType");
+    QTest::addColumn<QStringList>("asInOrder");
+    const QStringList asList{"Project Assignments", "Project: Apollo", "Order parts", "Call supplier",
+                             "Project: Borealis", "Review budget"};
+    const QStringList asTask{"Task Detail", "Task 1: Draft launch plan", "Ben Ode", "Notes",
+                             "Kickoff with suppliers first", "Budget review caf"};
+    QTest::newRow("assignments as Word") << long(rtAssignments) << 0L << long(etWord) << asList;
+    QTest::newRow("assignments as RTF") << long(rtAssignments) << 0L << long(etRichText) << asList;
+    QTest::newRow("task with notes as Word") << long(rtTask) << -1L << long(etWord) << asTask;
+}
+
+void tst_Reports::rtfAndWordReadBack()
+{
+    QFETCH(long, tRptType);
+    QFETCH(long, tRptSubType);
+    QFETCH(long, tExpType);
+    QFETCH(QStringList, asInOrder);
+    RecordSet& oRS = Rows(rsTasksOf, tRptType == rtTask ? QStringLiteral("Ben Ode") : QStringLiteral("Ana Lima"));
+    clsReports().DoReport(oRS, tRptType, rmExport, QStringLiteral("out"), tRptSubType, tExpType, QStringLiteral("Lab"));
+    QVERIFY(m_Boxes->Requests().isEmpty());
+    const QString sPath = ReportsFolder() + QStringLiteral("/Lab/out") + clsReports::Extension(tExpType);
+    QFile oFile(sPath);
+    QVERIFY2(oFile.open(QIODevice::ReadOnly), qPrintable(sPath));
+    const QByteArray baRtf = oFile.readAll();
+    QVERIFY(baRtf.startsWith("{\\rtf1"));
+    QString sMissing;
+    const QString sOurs = RtfReader::PlainText(baRtf);
+    QVERIFY2(InOrder(sOurs, asInOrder, sMissing), qPrintable(sMissing + '\n' + sOurs));
+    // The notes keep their bold word in the exported document.
+    if (tRptType == rtTask)
+        QVERIFY(baRtf.contains("\\b"));
+    const QString sUnrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
+    if (sUnrtf.isEmpty())
+        return;
+    QProcess oTool;
+    oTool.start(sUnrtf, {QStringLiteral("--text"), sPath});
+    QVERIFY(oTool.waitForFinished(30000));
+    QCOMPARE(oTool.exitCode(), 0);
+    const QString sText = QString::fromUtf8(oTool.readAllStandardOutput());
+    QVERIFY2(InOrder(sText, asInOrder.mid(0, asInOrder.size() - 1), sMissing), qPrintable(sMissing + '\n' + sText));
+}
+
+void tst_Reports::excelReadsBackWithDates()
+{
+    const QString sPython = QStringLiteral("/usr/bin/python3");
+    if (QProcess::execute(sPython, {QStringLiteral("-c"), QStringLiteral("import xlrd")}) != 0)
+        QSKIP("python3-xlrd is not installed");
+    RecordSet& oRS = Rows(rsTasksOf, QStringLiteral("Ana Lima"));
+    clsReports().DoReport(oRS, rtAssignments, rmExport, QStringLiteral("Proj Asgn for Ana Lima"), 0, etExcel,
+                          QStringLiteral("Ana Lima"));
+    QVERIFY(m_Boxes->Requests().isEmpty());
+    const QString sPath = ReportsFolder() + QStringLiteral("/Ana Lima/Proj Asgn for Ana Lima.xls");
+    const QString sScript = QStringLiteral(
+        "import sys, xlrd\n"
+        "b = xlrd.open_workbook(sys.argv[1]); s = b.sheet_by_index(0)\n"
+        "print(s.name)\n"
+        "for r in range(s.nrows):\n"
+        "    out = []\n"
+        "    for c in range(s.ncols):\n"
+        "        cell = s.cell(r, c)\n"
+        "        if cell.ctype == xlrd.XL_CELL_DATE:\n"
+        "            out.append('date:%04d-%02d-%02d' % xlrd.xldate_as_tuple(cell.value, b.datemode)[:3])\n"
+        "        elif cell.ctype == xlrd.XL_CELL_NUMBER: out.append('%g' % cell.value)\n"
+        "        else: out.append(str(cell.value))\n"
+        "    print('|'.join(out))\n");
+    QProcess oTool;
+    oTool.start(sPython, {QStringLiteral("-c"), sScript, sPath});
+    QVERIFY(oTool.waitForFinished(30000));
+    QCOMPARE(oTool.exitCode(), 0);
+    const QStringList asLines = QString::fromUtf8(oTool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(asLines.value(0), QStringLiteral("Assignments"));
+    QCOMPARE(asLines.value(1), QStringLiteral("Project|ID|Description|Status|Priority|Start|Due|Source|Scope"));
+    QCOMPARE(asLines.size(), 5);
+    QVERIFY2(asLines.value(2).startsWith(QStringLiteral("Apollo|2|Order parts|Pending|Normal||date:2026-03-10|Phone")),
+             qPrintable(asLines.value(2)));
+    QVERIFY(asLines.value(4).startsWith(QStringLiteral("Borealis|3|Review budget|")));
+}
+
+void tst_Reports::reportNotDefined()
+{
+    RecordSet& oRS = Rows(rsTasksOf, QStringLiteral("Ana Lima"));
+    clsReports().DoReport(oRS, rtAssignments, rmView, QString(), 2, etNone, QString());
+    QCOMPARE(m_Boxes->Texts(), QStringList{QStringLiteral("Report not defined")});
+    QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::None);
+    for (QWidget* p : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<frmRptViewer*>(p));
+}
+
+void tst_Reports::missingTemplateIsNamedOnce()
+{
+    const QString sEmpty = m_Home->filePath(QStringLiteral("NoTemplates"));
+    QVERIFY(QDir().mkpath(sEmpty));
+    WriteIni(sEmpty, ReportsFolder());
+    RecordSet& oRS = Rows(rsProjectTasks);
+    clsReports().DoReport(oRS, rtTaskMaster, rmExport, QStringLiteral("x"), -1, etPdf, QString());
+    QCOMPARE(m_Boxes->Requests().size(), 1);
+    QVERIFY2(m_Boxes->Texts().first().contains(sEmpty + QStringLiteral("/TaskMaster.rpt")),
+             qPrintable(m_Boxes->Texts().first()));
+    QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::Error);
+    QVERIFY(QDir(ReportsFolder()).isEmpty());
+}
+
+void tst_Reports::brokenTemplateIsNamed()
+{
+    const QString sFolder = m_Home->filePath(QStringLiteral("Broken"));
+    QVERIFY(QDir().mkpath(sFolder));
+    QFile oFile(sFolder + QStringLiteral("/ProjectList.rpt"));
+    QVERIFY(oFile.open(QIODevice::WriteOnly));
+    oFile.write("{\n  \"planwrightReport\": 1,\n  \"title\": \"Projects\"\n  \"columns\": []\n}\n");
+    oFile.close();
+    WriteIni(sFolder, ReportsFolder());
+    clsReports().DoReport(Rows(rsProjects), rtProjectList, rmView, QString(), -1, etNone, QString());
+    QCOMPARE(m_Boxes->Requests().size(), 1);
+    const QString sText = m_Boxes->Texts().first();
+    QVERIFY2(sText.contains(oFile.fileName()) && sText.contains(QStringLiteral("line 4")), qPrintable(sText));
+}
+
+void tst_Reports::missingOutputFolderIsNamed()
+{
+    const QString sMissing = m_Home->filePath(QStringLiteral("Gone"));
+    WriteIni(m_Templates, sMissing);
+    clsReports().DoReport(Rows(rsTasksOf, QStringLiteral("Ana Lima")), rtAssignments, rmExport, QStringLiteral("x"),
+                          0, etPdf, QStringLiteral("Ana Lima"));
+    QCOMPARE(m_Boxes->Requests().size(), 1);
+    QVERIFY2(m_Boxes->Texts().first().contains(sMissing), qPrintable(m_Boxes->Texts().first()));
+    QVERIFY(!QFileInfo::exists(sMissing));
+}
+
+void tst_Reports::printWithoutPrinterSaysSo()
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("a printer is installed here; printing would really print");
+    clsReports().DoReport(Rows(rsOpenTasks), rtToday, rmPrint, QString(), -1, etNone, QString());
+    QCOMPARE(m_Boxes->Requests().size(), 1);
+    QVERIFY2(m_Boxes->Texts().first().contains(QStringLiteral("No printer"))
+                 && m_Boxes->Texts().first().contains(QStringLiteral("Today.rpt")),
+             qPrintable(m_Boxes->Texts().first()));
+}
+
+void tst_Reports::viewerOpensAWindowEachTime()
+{
+    RecordSet& oRS = Rows(rsProjectTasks);
+    clsReports().DoReport(oRS, rtTaskMaster, rmView, QString(), -1, etNone, QString());
+    clsReports().DoReport(oRS, rtTaskMaster, rmView, QString(), -1, etNone, QString());
+    QList<frmRptViewer*> aViewers;
+    for (QWidget* p : QApplication::topLevelWidgets())
+        if (auto* pViewer = qobject_cast<frmRptViewer*>(p))
+            aViewers << pViewer;
+    QCOMPARE(aViewers.size(), 2);
+    QVERIFY(m_Boxes->Requests().isEmpty());
+    frmRptViewer* pViewer = aViewers.first();
+    QCOMPARE(pViewer->windowTitle(), QStringLiteral("Report Viewer"));
+    QVERIFY(pViewer->isVisible());
+    QCOMPARE(pViewer->Zoom(), 85);
+    QCOMPARE(pViewer->PageCount(), 1);
+    for (QWidget* p : pViewer->findChildren<QWidget*>())
+        if (p->isWidgetType() && !p->objectName().isEmpty() && p->objectName().startsWith(QLatin1String("cmd")))
+            QVERIFY2(!p->accessibleName().isEmpty(), qPrintable(p->objectName()));
+}
+
+void tst_Reports::viewerPagesThrough()
+{
+    // One page per task.
+    clsReports().DoReport(Rows(rsProjectTasks), rtTask, rmView, QString(), -1, etNone, QString());
+    frmRptViewer* pViewer = nullptr;
+    for (QWidget* p : QApplication::topLevelWidgets())
+        if (qobject_cast<frmRptViewer*>(p))
+            pViewer = qobject_cast<frmRptViewer*>(p);
+    QVERIFY(pViewer);
+    QCOMPARE(pViewer->PageCount(), 5);
+    auto* pNext = pViewer->findChild<QToolButton*>(QStringLiteral("cmdNext"));
+    auto* pLast = pViewer->findChild<QToolButton*>(QStringLiteral("cmdLast"));
+    auto* pPage = pViewer->findChild<QLabel*>(QStringLiteral("lblPage"));
+    QVERIFY(pNext && pLast && pPage);
+    QTest::mouseClick(pNext, Qt::LeftButton);
+    QCOMPARE(pViewer->CurrentPage(), 2);
+    QCOMPARE(pPage->text(), QStringLiteral("Page 2 of 5"));
+    QTest::mouseClick(pLast, Qt::LeftButton);
+    QCOMPARE(pViewer->CurrentPage(), 5);
+    QVERIFY(!pNext->isEnabled());
+}
+
+void tst_Reports::longNotesFlowOntoMorePages()
+{
+    if (m_PdfToText.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QString sRtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ");
+    for (int i = 1; i <= 120; ++i)
+        sRtf += QStringLiteral("Paragraph %1 of the long notes.\\par ").arg(i);
+    sRtf += QLatin1Char('}');
+    const QVariant vOld = m_Db->Scalar(QStringLiteral("SELECT Notes FROM Tasks WHERE ID = 1"));
+    m_Db->Exec(QStringLiteral("UPDATE Tasks SET Notes = ? WHERE ID = 1"), {sRtf});
+    RecordSet& oRS = Rows(rsProjectTasks);
+    m_Db->Exec(QStringLiteral("UPDATE Tasks SET Notes = ? WHERE ID = 1"), {vOld});
+    oRS.SetFilter(QStringLiteral("ID =1"));
+    const QString sText = Pdf(oRS, rtTask, -1, QStringLiteral("Task_long_notes"));
+    QStringList asParagraphs;
+    for (int i = 1; i <= 120; ++i)
+        asParagraphs << QStringLiteral("Paragraph %1 of the long notes.").arg(i);
+    QString sMissing;
+    QVERIFY2(InOrder(sText, asParagraphs, sMissing), qPrintable(sMissing));
+    QVERIFY(sText.contains(QStringLiteral("Page 3 of 3")));
+}
+
+void tst_Reports::longListsRunOnWithHeadings()
+{
+    if (m_PdfToText.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const QString sLong = QStringLiteral("Collect the signed forms from every branch office, check them against the "
+                                         "register and file the copies before the auditors arrive");
+    for (int i = 1; i <= 90; ++i)
+        m_Db->Exec(QStringLiteral("INSERT INTO Tasks (Project, Assigned, Description, Status, Source, Complete) "
+                                  "VALUES (?, 'Ana Lima', ?, 'Active', 'Bulk', ?)"),
+                   {i <= 60 ? "Census" : "Depot", QStringLiteral("Row %1: ").arg(i) + (i % 3 ? QStringLiteral("short") : sLong),
+                    QDate(2026, 4, 1).addDays(i)});
+    RecordSet& oRS = Rows(rsSourceTasks, QStringLiteral("Bulk"));
+    m_Db->Exec(QStringLiteral("DELETE FROM Tasks WHERE Source = 'Bulk'"));
+    const QString sText = Pdf(oRS, rtSource, -1, QStringLiteral("Source_long"));
+    QStringList asInOrder{QStringLiteral("Project: Census")};
+    for (int i = 1; i <= 90; ++i) {
+        asInOrder << QStringLiteral("Row %1:").arg(i);
+        if (i == 60)
+            asInOrder << QStringLiteral("60 tasks in Census") << QStringLiteral("Project: Depot");
+    }
+    asInOrder << QStringLiteral("90 tasks from Bulk");
+    QString sMissing;
+    QVERIFY2(InOrder(sText, asInOrder, sMissing), qPrintable(sMissing));
+    QVERIFY(sText.contains(QStringLiteral("Project: Census (continued)")));
+    QVERIFY(sText.contains(QStringLiteral("Page 2 of ")));
+}
+
+PLANWRIGHT_DB_TEST_MAIN(tst_Reports)
+
+#include "tst_reports.moc"
