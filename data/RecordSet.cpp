@@ -141,6 +141,16 @@ QVariant RecordSet::Value(int iField) const
     return it != m_Pending.constEnd() ? it.value() : m_Table->ValueAt(iRow, iField);
 }
 
+QVariant RecordSet::ValueAt(int iIndex, int iField) const
+{
+    if (!m_Table || iField < 0 || iField >= m_Table->Fields().size())
+        return {};
+    SyncView();
+    if (iIndex < 0 || iIndex >= int(m_View.size()))
+        return {};
+    return m_Table->ValueAt(m_View[iIndex], iField);
+}
+
 void RecordSet::SetValue(const QString& sField, const QVariant& vValue)
 {
     RequireWritable();
@@ -196,6 +206,16 @@ void RecordSet::MoveLast()
     if (m_View.empty())
         NoCurrentRecord();
     MoveTo(int(m_View.size()) - 1, adRsnMoveLast);
+}
+
+void RecordSet::MoveToPosition(int iIndex)
+{
+    RequireOpen();
+    CommitPending();
+    SyncView();
+    if (iIndex < 0 || iIndex >= int(m_View.size()))
+        NoCurrentRecord();
+    MoveTo(iIndex, adRsnMove);
 }
 
 void RecordSet::MoveNext()

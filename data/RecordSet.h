@@ -43,6 +43,9 @@ public:
 
     QVariant Value(const QString& sField) const;
     QVariant Value(int iField) const;
+    // A field of the row at iIndex (0 for the first) of the rows seen through the filter and
+    // sort, read without moving; nothing outside them. For grids that draw rows by position.
+    QVariant ValueAt(int iIndex, int iField) const;
     void SetValue(const QString& sField, const QVariant& vValue);
 
     bool Eof() const;
@@ -51,6 +54,8 @@ public:
     void MoveNext();
     void MovePrevious();
     void MoveLast();
+    // Makes the row at iIndex (0 for the first) current, with MoveComplete(adRsnMove).
+    void MoveToPosition(int iIndex);
 
     int RecordCount() const;
     int AbsolutePosition() const;

@@ -1,0 +1,530 @@
+#include "tasks/frmTask.h"
+
+#include "app/ControlRegistry.h"
+#include "app/ControlSite.h"
+#include "app/MsgBox.h"
+#include "app/Twips.h"
+#include "app/basMain.h"
+#include "data/JetSyntax.h"
+#include "data/NullValue.h"
+#include "reports/DisplayFormat.h"
+#include "reports/RtfReader.h"
+#include "reports/RtfWriter.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDateBox = QStringLiteral("Dayglass.DayglassControl");
+const QString kDateForm = QStringLiteral("MM/dd/yyyy");
+
+enum LabelIndex { lbDescription, lbCreated, lbProject, lbAssigned, lbSource, lbStatus,
+                  lbStart, lbComplete, lbPriority, lbScope, lbDetails };
+
+// The control libraries load once; their controls live until the program ends.
+ControlRegistry& Registry()
+{
+    static ControlRegistry oRegistry;
+    return oRegistry;
+}
+
+QString TodayText()
+{
+    return QDate::currentDate().toString(kDateForm);
+}
+
+QDate ReadShortDate(const QString& sText)
+{
+    const QLocale oSystem = QLocale::system();
+    const QString sFormat = oSystem.dateFormat(QLocale::ShortFormat);
+    QDate d = oSystem.toDate(sText.trimmed(), sFormat);
+    if (d.isValid() && !sFormat.contains(QLatin1String("yyyy"))) {
+        // Two-digit years read into 1930-2029, as everywhere else in the program.
+        const int iYear = d.year() % 100;
+        d.setDate(iYear < 30 ? 2000 + iYear : 1900 + iYear, d.month(), d.day());
+    }
+    return d.isValid() ? d : JetSyntax::ParseDateLiteral(sText.trimmed());
+}
+
+bool IsEmptyValue(const QVariant& v)
+{
+    return !v.isValid() || IsNull(v) || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+}
+
+frmTask::frmTask(QWidget* pParent)
+    : QDialog(pParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                           | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmTask"));
+    setWindowTitle(QStringLiteral("Task"));
+    setAccessibleName(windowTitle());
+
+    const QString vLabels[11] = {QStringLiteral("Description"), QStringLiteral("Created on:"),
+                                 QStringLiteral("Project"),     QStringLiteral("Assigned"),
+                                 QStringLiteral("Source"),      QStringLiteral("Status"),
+                                 QStringLiteral("Start"),       QStringLiteral("Complete"),
+                                 QStringLiteral("Priority"),    QStringLiteral("Scope Reference"),
+                                 QStringLiteral("Details")};
+    for (int i = 0; i < 11; ++i) {
+        m_lblLabels[i] = new QLabel(vLabels[i], this);
+        m_lblLabels[i]->setObjectName(QStringLiteral("lblLabels(%1)").arg(i));
+        m_lblLabels[i]->setAccessibleName(vLabels[i]);
+    }
+
+    m_txtDescription = new QTextEdit(this);
+    m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
+    m_txtDescription->setAcceptRichText(false);
+    m_txtDescription->setTabChangesFocus(true);
+    m_txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(m_txtDescription, &QTextEdit::textChanged, this, &frmTask::txtDescription_Change);
+    m_txtDescription->installEventFilter(this);
+
+    m_lblCreated = new QLabel(this);
+    m_lblCreated->setObjectName(QStringLiteral("lblCreated"));
+    m_lblCreated->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_lblCreated->setAlignment(Qt::AlignCenter);
+
+    auto fnList = [this](const char* szName) {
+        auto* cbo = new QComboBox(this);
+        cbo->setObjectName(QLatin1String(szName));
+        cbo->setEditable(false);
+        return cbo;
+    };
+    m_cboProject = fnList("cboProject");
+    m_cboResource = fnList("cboResource");
+    m_cboSource = fnList("cboSource");
+    m_cboStatus = fnList("cboStatus");
+    connect(m_cboStatus, &QComboBox::currentIndexChanged, this, &frmTask::cboStatus_Click);
+
+    m_datStart = std::make_unique<ControlSite>(Registry(), kDateBox, this);
+    m_datStart->Control()->setObjectName(QStringLiteral("datStart"));
+    m_datComplete = std::make_unique<ControlSite>(Registry(), kDateBox, this);
+    m_datComplete->Control()->setObjectName(QStringLiteral("datComplete"));
+
+    m_cboPriority = fnList("cboPriority");
+    m_cboScope = new QComboBox(this);
+    m_cboScope->setObjectName(QStringLiteral("cboScope"));
+    m_cboScope->setEditable(true);
+    m_cboScope->setInsertPolicy(QComboBox::NoInsert);
+    m_cboScope->addItems({QStringLiteral("Alpha Test DB"), QStringLiteral("Beta Test DB")});
+    m_cboScope->setCurrentIndex(-1);
+    m_cboScope->setEditText(QString());
+
+    m_txtNotes = new QTextEdit(this);
+    m_txtNotes->setObjectName(QStringLiteral("txtNotes"));
+    m_txtNotes->setAcceptRichText(true);
+
+    // Each control is known by its label.
+    const std::pair<QWidget*, int> vNamed[] = {
+        {m_txtDescription, lbDescription}, {m_lblCreated, lbCreated},   {m_cboProject, lbProject},
+        {m_cboResource, lbAssigned},       {m_cboSource, lbSource},     {m_cboStatus, lbStatus},
+        {m_datStart->Control(), lbStart},  {m_datComplete->Control(), lbComplete},
+        {m_cboPriority, lbPriority},       {m_cboScope, lbScope},       {m_txtNotes, lbDetails}};
+    for (const auto& [pControl, iLabel] : vNamed) {
+        QString sName = vLabels[iLabel];
+        if (sName.endsWith(QLatin1Char(':')))
+            sName.chop(1);
+        pControl->setAccessibleName(sName);
+        m_lblLabels[iLabel]->setBuddy(pControl);
+    }
+
+    m_fraReport = new QGroupBox(QStringLiteral("Report"), this);
+    m_fraReport->setObjectName(QStringLiteral("fraReport"));
+    m_fraReport->setAccessibleName(QStringLiteral("Report"));
+    const QString vTypes[3] = {QStringLiteral("Word"), QStringLiteral("RTF"), QStringLiteral("PDF")};
+    auto* pTypes = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        m_optExpType[i] = new QRadioButton(vTypes[i], m_fraReport);
+        m_optExpType[i]->setObjectName(QStringLiteral("optExpType(%1)").arg(i));
+        m_optExpType[i]->setAccessibleName(vTypes[i]);
+        pTypes->addButton(m_optExpType[i], i);
+    }
+    m_optExpType[1]->setChecked(true);
+
+    // "&&" shows one ampersand.
+    const QString vButtons[5] = {QStringLiteral("Save"), QStringLiteral("Save && Close"), QStringLiteral("Close"),
+                                 QStringLiteral("Export"), QStringLiteral("Print")};
+    const QString vButtonNames[5] = {QStringLiteral("Save"), QStringLiteral("Save & Close"), QStringLiteral("Close"),
+                                     QStringLiteral("Export"), QStringLiteral("Print")};
+    for (int i = 0; i < 5; ++i) {
+        m_cmdAction[i] = new QPushButton(vButtons[i], i >= 3 ? static_cast<QWidget*>(m_fraReport) : this);
+        m_cmdAction[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
+        m_cmdAction[i]->setAccessibleName(vButtonNames[i]);
+        m_cmdAction[i]->setAutoDefault(false);
+        connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
+    }
+    // Enter saves and closes; Escape (the dialog's own handling) closes, as Close does.
+    m_cmdAction[1]->setDefault(true);
+
+    BuildLayout();
+    basMain::CenterForm(this);
+}
+
+frmTask::~frmTask() = default;
+
+void frmTask::BuildLayout()
+{
+    const int iDpi = logicalDpiX();
+    auto fnPixels = [iDpi](int iTwips) { return Twips::ToPixels(iTwips, iDpi); };
+
+    auto* pTop = new QHBoxLayout;
+    pTop->addWidget(m_lblLabels[lbDescription], 0, Qt::AlignBottom);
+    pTop->addStretch();
+    pTop->addWidget(m_lblLabels[lbCreated]);
+    m_lblCreated->setMinimumWidth(fnPixels(1300));
+    pTop->addWidget(m_lblCreated);
+    m_txtDescription->setFixedHeight(fnPixels(900));
+
+    auto* pFields = new QGridLayout;
+    pFields->setVerticalSpacing(2);
+    pFields->setHorizontalSpacing(fnPixels(150));
+    QWidget* const vRows[2][4] = {{m_cboProject, m_cboResource, m_cboSource, m_cboStatus},
+                                  {m_datStart->Control(), m_datComplete->Control(), m_cboPriority, m_cboScope}};
+    const int vRowLabels[2][4] = {{lbProject, lbAssigned, lbSource, lbStatus},
+                                  {lbStart, lbComplete, lbPriority, lbScope}};
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            pFields->addWidget(m_lblLabels[vRowLabels[r][c]], r * 2, c);
+            pFields->addWidget(vRows[r][c], r * 2 + 1, c);
+            vRows[r][c]->setMinimumWidth(fnPixels(1800));
+        }
+        pFields->setRowMinimumHeight(r * 2 + 1, fnPixels(330));
+    }
+    pFields->setRowMinimumHeight(2, fnPixels(300));
+
+    m_txtNotes->setMinimumHeight(fnPixels(2600));
+
+    auto* pMain = new QVBoxLayout;
+    pMain->addLayout(pTop);
+    pMain->addWidget(m_txtDescription);
+    pMain->addSpacing(fnPixels(60));
+    pMain->addLayout(pFields);
+    pMain->addSpacing(fnPixels(60));
+    pMain->addWidget(m_lblLabels[lbDetails]);
+    pMain->addWidget(m_txtNotes, 1);
+
+    auto* pReport = new QVBoxLayout(m_fraReport);
+    for (QRadioButton* opt : m_optExpType)
+        pReport->addWidget(opt);
+    pReport->addSpacing(fnPixels(60));
+    pReport->addWidget(m_cmdAction[3]);
+    pReport->addWidget(m_cmdAction[4]);
+
+    auto* pSide = new QVBoxLayout;
+    pSide->addSpacing(m_lblLabels[lbDescription]->sizeHint().height());
+    pSide->addWidget(m_fraReport);
+    pSide->addStretch();
+    for (int i = 0; i < 3; ++i) {
+        m_cmdAction[i]->setMinimumWidth(fnPixels(1400));
+        pSide->addWidget(m_cmdAction[i]);
+    }
+
+    auto* pLayout = new QHBoxLayout(this);
+    pLayout->addLayout(pMain, 1);
+    pLayout->addSpacing(fnPixels(120));
+    pLayout->addLayout(pSide);
+    pLayout->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+}
+
+// ---- properties -------------------------------------------------------------------------
+
+QVariant frmTask::Created() const
+{
+    return ReadShortDate(m_lblCreated->text());
+}
+
+void frmTask::SetCreated(const QVariant& vCreated)
+{
+    m_lblCreated->setText(DisplayFormat::Format(vCreated, QStringLiteral("Short Date")));
+}
+
+void frmTask::SetMode(long tMode)
+{
+    m_Mode = tMode;
+    setWindowTitle(tMode == 0 ? QStringLiteral("New Task") : QStringLiteral("Edit Task"));
+    setAccessibleName(windowTitle());
+}
+
+QString frmTask::Assigned() const
+{
+    return m_cboResource->currentText();
+}
+
+void frmTask::SetAssigned(const QString& sAssigned)
+{
+    basMain::SelectComboItem(m_cboResource, sAssigned);
+}
+
+QString frmTask::Description() const
+{
+    return m_txtDescription->toPlainText();
+}
+
+void frmTask::SetDescription(const QString& sDescription)
+{
+    m_txtDescription->setPlainText(sDescription.left(DescriptionMaxLength));
+}
+
+QVariant frmTask::Notes() const
+{
+    return RtfWriter::ToRtf(*m_txtNotes->document());
+}
+
+void frmTask::SetNotes(const QVariant& vNotes)
+{
+    if (IsEmptyValue(vNotes))
+        return;
+    RtfReader::Read(vNotes.toString(), m_txtNotes->document());
+}
+
+QString frmTask::Priority() const
+{
+    return m_cboPriority->currentText();
+}
+
+void frmTask::SetPriority(const QString& sPriority)
+{
+    basMain::SelectComboItem(m_cboPriority, sPriority);
+}
+
+QString frmTask::Scope() const
+{
+    return m_cboScope->currentText();
+}
+
+void frmTask::SetScope(const QString& sScope)
+{
+    m_cboScope->setEditText(sScope);
+}
+
+QString frmTask::Source() const
+{
+    return m_cboSource->currentText();
+}
+
+void frmTask::SetSource(const QString& sSource)
+{
+    basMain::SelectComboItem(m_cboSource, sSource);
+}
+
+QVariant frmTask::Start() const
+{
+    return ReadDateBox(*m_datStart);
+}
+
+void frmTask::SetStart(const QVariant& vStart)
+{
+    if (!IsEmptyValue(vStart))
+        WriteDateBox(*m_datStart, vStart);
+}
+
+QVariant frmTask::Complete() const
+{
+    return ReadDateBox(*m_datComplete);
+}
+
+void frmTask::SetComplete(const QVariant& vComplete)
+{
+    if (!IsEmptyValue(vComplete))
+        WriteDateBox(*m_datComplete, vComplete);
+}
+
+QString frmTask::Project() const
+{
+    return m_cboProject->currentText();
+}
+
+void frmTask::SetProject(const QString& sProject)
+{
+    basMain::SelectComboItem(m_cboProject, sProject);
+}
+
+QString frmTask::Status() const
+{
+    return m_cboStatus->currentText();
+}
+
+void frmTask::SetStatus(const QString& sStatus)
+{
+    basMain::SelectComboItem(m_cboStatus, sStatus);
+}
+
+QWidget* frmTask::datStart() const
+{
+    return m_datStart->Control();
+}
+
+QWidget* frmTask::datComplete() const
+{
+    return m_datComplete->Control();
+}
+
+QRadioButton* frmTask::optExpType(int iIndex) const
+{
+    return iIndex >= 0 && iIndex < 3 ? m_optExpType[iIndex] : nullptr;
+}
+
+QPushButton* frmTask::cmdAction(int iIndex) const
+{
+    return iIndex >= 0 && iIndex < 5 ? m_cmdAction[iIndex] : nullptr;
+}
+
+// ---- date boxes -------------------------------------------------------------------------
+
+bool frmTask::IsEmptyDate(const QVariant& vDate)
+{
+    // An empty box reads as "nothing", Null or the empty text, depending on its null format.
+    return IsEmptyValue(vDate) || (vDate.typeId() == QMetaType::QDate && !vDate.toDate().isValid());
+}
+
+QVariant frmTask::ReadDateBox(const ControlSite& oBox)
+{
+    const QVariant vValue = oBox.Value();
+    if (IsEmptyDate(vValue))
+        return NullValue();
+    const QDate d = vValue.typeId() == QMetaType::QDate ? vValue.toDate()
+                                                        : JetSyntax::ParseDateLiteral(vValue.toString());
+    return d.isValid() ? QVariant(d.toString(kDateForm)) : NullValue();
+}
+
+void frmTask::WriteDateBox(ControlSite& oBox, const QVariant& vDate)
+{
+    if (IsNull(vDate)) {
+        oBox.SetValue(vDate);
+        return;
+    }
+    switch (vDate.typeId()) {
+    case QMetaType::QDate: oBox.SetValue(vDate.toDate().toString(kDateForm)); break;
+    case QMetaType::QDateTime: oBox.SetValue(vDate.toDateTime().date().toString(kDateForm)); break;
+    default: oBox.SetValue(vDate.toString()); break;
+    }
+}
+
+// ---- rules, checks and buttons ----------------------------------------------------------
+
+bool frmTask::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // In the description, as in a multi-line box on a form with a default button, Enter
+    // presses that button and Ctrl+Enter starts a new line.
+    if (pWatched == m_txtDescription && pEvent->type() == QEvent::KeyPress) {
+        auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if (pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter) {
+            if (pKey->modifiers() & Qt::ControlModifier)
+                m_txtDescription->textCursor().insertText(QStringLiteral("\n"));
+            else
+                m_cmdAction[1]->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+void frmTask::cboStatus_Click()
+{
+    const QString sStatus = m_cboStatus->currentText();
+    if (sStatus == QLatin1String("Active")) {
+        // Only a task not yet loaded or saved starts today.
+        if (m_Mode == 0)
+            WriteDateBox(*m_datStart, TodayText());
+    } else if (sStatus == QLatin1String("Pending")) {
+        WriteDateBox(*m_datStart, NullValue());
+    } else if (sStatus == QLatin1String("Suspense")) {
+        WriteDateBox(*m_datStart, NullValue());
+        WriteDateBox(*m_datComplete, NullValue());
+    } else if (sStatus == QLatin1String("Terminated")) {
+        if (IsNull(Complete()))
+            WriteDateBox(*m_datComplete, TodayText());
+    }
+}
+
+void frmTask::txtDescription_Change()
+{
+    if (m_bTrimming)
+        return;
+    const QString sText = m_txtDescription->toPlainText();
+    const int cExcess = int(sText.size()) - DescriptionMaxLength;
+    if (cExcess <= 0)
+        return;
+    // Take back what was just typed or pasted, where the cursor is.
+    m_bTrimming = true;
+    QTextCursor oCursor = m_txtDescription->textCursor();
+    const int iEnd = oCursor.position();
+    const int iBegin = iEnd >= cExcess ? iEnd - cExcess : 0;
+    oCursor.setPosition(iBegin);
+    oCursor.setPosition(iEnd >= cExcess ? iEnd : cExcess, QTextCursor::KeepAnchor);
+    oCursor.removeSelectedText();
+    m_txtDescription->setTextCursor(oCursor);
+    if (m_txtDescription->toPlainText().size() > DescriptionMaxLength)
+        m_txtDescription->setPlainText(m_txtDescription->toPlainText().left(DescriptionMaxLength));
+    m_bTrimming = false;
+}
+
+bool frmTask::ValidateTask()
+{
+    if (m_cboProject->currentText().isEmpty()) {
+        MsgBox::Show(QStringLiteral("You must select a project."), MsgBox::Icon::Error);
+        return false;
+    }
+    if (m_txtDescription->toPlainText().isEmpty()) {
+        MsgBox::Show(QStringLiteral("You must create a task description."), MsgBox::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+void frmTask::cmdAction_Click(int iIndex)
+{
+    switch (iIndex) {
+    case 0:
+        if (ValidateTask())
+            Q_EMIT Save();
+        break;
+    case 1:
+        if (ValidateTask()) {
+            Q_EMIT Save();
+            accept();
+        }
+        break;
+    case 2:
+        reject();
+        break;
+    case 3:
+        if (ValidateTask()) {
+            Q_EMIT Save();
+            long tExpType = 1;
+            for (long i = 0; i < 3; ++i) {
+                if (m_optExpType[i]->isChecked()) {
+                    tExpType = i;
+                    break;
+                }
+            }
+            Q_EMIT Report(m_ID, 1, tExpType);
+        }
+        break;
+    case 4:
+        if (ValidateTask()) {
+            Q_EMIT Save();
+            Q_EMIT Report(m_ID, 2, 2);
+        }
+        break;
+    default:
+        break;
+    }
+}
