@@ -10,6 +10,7 @@
 #include "app/mdiManager.h"
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
+#include "tasks/clsArchive.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
@@ -152,6 +153,7 @@ void clsApplication::StartApplication()
     // Each view switches its own button on when it is built.
     for (int i = 0; i < mdiManager::ActionCount; ++i)
         mf_Parent->SetActionEnabled(i, false);
+    mf_Parent->SetActionEnabled(3, true);
     mf_Parent->showNormal();
 
     // ShowToday opens the agenda here once the Today view exists.
@@ -201,6 +203,17 @@ void clsApplication::EndApplication()
     });
 }
 
+void clsApplication::ShowArchive()
+{
+    if (!mo_Archive) {
+        auto oArchive = std::make_shared<clsArchive>();
+        oArchive->Init(m_DataService, m_ProgConfig, m_PickList, nullptr, QString());
+        connect(oArchive.get(), &clsArchive::Unarchived, this, &clsApplication::mo_Archive_Unarchived);
+        mo_Archive = std::move(oArchive);
+    }
+    mo_Archive->Show();
+}
+
 bool clsApplication::MayViewProjects() const
 {
     if (m_UserProfile && m_UserProfile->Manager())
@@ -216,9 +229,11 @@ void clsApplication::mf_Parent_MenuClick(short iIndex)
         // Only the permission check so far: the projects view comes with its own change.
         MayViewProjects();
         break;
+    case 3:
+        ShowArchive();
+        break;
     case 0:
     case 2:
-    case 3:
     case 4:
     case 5:
     case 6:

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class clsArchive;
 class clsDataService;
 class clsPickList;
 class clsProgConfig;
@@ -56,7 +57,7 @@ protected:
     std::shared_ptr<RefreshTarget> mo_Today;
     std::shared_ptr<ProjectListTarget> mo_Projects;
     std::shared_ptr<RefreshTarget> mo_Tasks;
-    std::shared_ptr<RefreshTarget> mo_Archive;
+    std::shared_ptr<clsArchive> mo_Archive;
 
     // Open per-resource task windows, per-project windows and per-source windows.
     KeyedViews<RefreshTarget> m_TaskWindows;
@@ -69,6 +70,7 @@ protected:
     std::shared_ptr<clsPickList> m_PickList;
 
 private:
+    void ShowArchive();
     void EndApplication();
     mdiManager& Parent() const;
     // The manager check of the projects views, with its message for everybody else.

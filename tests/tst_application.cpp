@@ -8,6 +8,7 @@
 #include "app/frmLogin.h"
 #include "app/mdiManager.h"
 #include "data/PasswordHash.h"
+#include "tasks/clsArchive.h"
 #include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -41,6 +42,13 @@ public:
 };
 
 class FakeView : public RefreshTarget
+{
+public:
+    void Refresh() override { ++cRefreshed; }
+    int cRefreshed = 0;
+};
+
+class FakeArchive : public clsArchive
 {
 public:
     void Refresh() override { ++cRefreshed; }
@@ -239,9 +247,9 @@ void tst_Application::startShowsFilledMainWindow()
     QCOMPARE(Entries(oMain.lstTask()), (QList<Entry>{{"Ana Lima", 2}, {"Ellen Marsh", 0}, {"Tom Baker", 1}}));
     QCOMPARE(Entries(oMain.lstSources()), (QList<Entry>{{"E-mail", 1}, {"Meeting", 3}, {"Phone", 2}}));
 
-    // No view behind any button yet: each is visibly off.
+    // Only the buttons with a view behind them are on.
     for (int i = 0; i < mdiManager::ActionCount; ++i)
-        QVERIFY2(!oMain.cmdAction(i)->isEnabled(), qPrintable(oMain.cmdAction(i)->text()));
+        QVERIFY2(oMain.cmdAction(i)->isEnabled() == (i == 3), qPrintable(oMain.cmdAction(i)->text()));
 }
 
 void tst_Application::projectsPermission_data()
@@ -256,7 +264,7 @@ void tst_Application::projectsPermission_data()
     QTest::newRow("manager, Projects button") << QStringLiteral("Ellen Marsh") << QStringLiteral("menu 1") << false;
     QTest::newRow("manager, double-click on a project") << QStringLiteral("Ellen Marsh")
                                                         << QStringLiteral("project") << false;
-    QTest::newRow("staff, other buttons") << QStringLiteral("Tom Baker") << QStringLiteral("menu 0 2 3 4 5 6 7")
+    QTest::newRow("staff, other buttons") << QStringLiteral("Tom Baker") << QStringLiteral("menu 0 2 4 5 6 7")
                                           << false;
     QTest::newRow("staff, undefined menu items") << QStringLiteral("Tom Baker") << QStringLiteral("menu -1 8 100")
                                                  << false;
@@ -410,7 +418,7 @@ void tst_Application::updateProgram()
     ListControl(oHub.mf_Parent->lstProjects()).AddItem(QStringLiteral("Deleted project"));
     auto oToday = std::make_shared<FakeView>();
     auto oTasks = std::make_shared<FakeView>();
-    auto oArchive = std::make_shared<FakeView>();
+    auto oArchive = std::make_shared<FakeArchive>();
     auto oProjects = std::make_shared<FakeProjects>();
     oProjects->vNames = QStringList{QStringLiteral("Zephyr"), QStringLiteral("Apollo")};
     oHub.mo_Today = oToday;

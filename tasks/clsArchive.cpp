@@ -1,0 +1,121 @@
+#include "tasks/clsArchive.h"
+
+#include "app/MsgBox.h"
+#include "app/basMain.h"
+#include "data/DataGrid.h"
+#include "data/RecSource.h"
+#include "data/clsDataProvider.h"
+#include "data/clsDataService.h"
+#include "tasks/frmArchive.h"
+
+namespace {
+
+enum ArchiveMode : long { amUnarchive = 0, amDeleteSelected = 1, amDeleteAll = 2 };
+
+}
+
+clsArchive::clsArchive() = default;
+
+clsArchive::~clsArchive()
+{
+    // Unbind before the provider goes, then take the window down with the controller.
+    if (mf_Archive) {
+        mf_Archive->grdArchive()->SetDataSource(nullptr, QString());
+        delete mf_Archive.data();
+    }
+}
+
+void clsArchive::Init(std::shared_ptr<clsDataService> oDataService, std::shared_ptr<clsProgConfig> oProgConfig,
+                      std::shared_ptr<clsPickList> oPickList, DataGrid* grdTasks, const QString& sProjName)
+{
+    Q_UNUSED(oProgConfig);
+    Q_UNUSED(oPickList);
+    Q_UNUSED(grdTasks);
+    Q_UNUSED(sProjName);
+    m_DataService = std::move(oDataService);
+}
+
+frmArchive* clsArchive::Window() const
+{
+    return mf_Archive.data();
+}
+
+void clsArchive::Refresh()
+{
+    m_bRefreshPending = true;
+}
+
+void clsArchive::Show()
+{
+    if (!mf_Archive)
+        BuildWindow();
+    mf_Archive->BringForward();
+}
+
+void clsArchive::BuildWindow()
+{
+    auto pProvider = std::make_unique<clsDataProvider>();
+    pProvider->Init(*m_DataService, rsArchive, QString());
+    auto* pForm = new frmArchive;
+    connect(pForm, &frmArchive::Unloaded, this, &clsArchive::mf_Archive_Unloaded);
+    connect(pForm, &frmArchive::Activate, this, &clsArchive::mf_Archive_Activate);
+    connect(pForm, &frmArchive::MenuAction, this, &clsArchive::mf_Archive_MenuAction);
+    mf_Archive = pForm;
+    mo_DataProvider = std::move(pProvider);
+    DataGrid* pGrid = mf_Archive->grdArchive();
+    pGrid->SetDataSource(mo_DataProvider.get(), mo_DataProvider->DataMemberName());
+    pGrid->Rebind();
+    mo_DataProvider->MoveFirst();
+}
+
+void clsArchive::mf_Archive_Unloaded()
+{
+    // The next Show builds a new window and a new provider.
+    if (frmArchive* pForm = mf_Archive) {
+        mf_Archive.clear();
+        pForm->grdArchive()->SetDataSource(nullptr, QString());
+        pForm->deleteLater();
+    }
+    mo_DataProvider.reset();
+}
+
+void clsArchive::mf_Archive_Activate()
+{
+    if (!m_bRefreshPending || !mf_Archive || !mo_DataProvider)
+        return;
+    m_bRefreshPending = false;
+    basMain::Hourglass oBusy;
+    // The busy pointer lets pending events run: the window may have closed meanwhile.
+    if (!mf_Archive)
+        return;
+    const QString sCaption = mf_Archive->Caption();
+    mf_Archive->SetCaption(sCaption + QStringLiteral(" (refreshing archive...)"));
+    mo_DataProvider->Requery();
+    if (mf_Archive)
+        mf_Archive->SetCaption(sCaption);
+}
+
+void clsArchive::mf_Archive_MenuAction(long eArchiveMode)
+{
+    if (!mo_DataProvider)
+        return;
+    switch (eArchiveMode) {
+    case amUnarchive:
+        if (m_DataService->UnarchiveTask(*mo_DataProvider)) {
+            mo_DataProvider->Requery();
+            Q_EMIT Unarchived();
+        } else {
+            MsgBox::Show(QStringLiteral("Error unarchiving this task."), MsgBox::Icon::Error);
+        }
+        break;
+    case amDeleteSelected:
+        mo_DataProvider->Delete();
+        break;
+    case amDeleteAll:
+        m_DataService->ClearArchive();
+        mo_DataProvider->Requery();
+        break;
+    default:
+        break;
+    }
+}
