@@ -453,6 +453,13 @@ QByteArray XlsWorkbookWriter::ToBytes(QString* psError) const
         uLastRow = quint32(iRow);
         uFirstCol = std::min(uFirstCol, quint16(iCol));
         uLastCol = std::max(uLastCol, quint16(iCol));
+        // Every cell record starts with its row, column and format.
+        const auto BeginCell = [&](quint16 uRecord, quint16 uLength) {
+            sheet.Record(uRecord, uLength);
+            sheet.U16(quint16(iRow));
+            sheet.U16(quint16(iCol));
+            sheet.U16(oCell.uXf);
+        };
         switch (oCell.eKind) {
         case Cell::Text: {
             auto it = mapStringIndex.constFind(oCell.sText);
@@ -461,26 +468,17 @@ QByteArray XlsWorkbookWriter::ToBytes(QString* psError) const
                 asStrings.append(oCell.sText);
             }
             ++uStringRefs;
-            sheet.Record(kRecLabelSst, 10);
-            sheet.U16(quint16(iRow));
-            sheet.U16(quint16(iCol));
-            sheet.U16(oCell.uXf);
+            BeginCell(kRecLabelSst, 10);
             sheet.U32(it.value());
             break;
         }
         case Cell::Number:
-            sheet.Record(kRecNumber, 14);
-            sheet.U16(quint16(iRow));
-            sheet.U16(quint16(iCol));
-            sheet.U16(oCell.uXf);
+            BeginCell(kRecNumber, 14);
             sheet.F64(oCell.dNumber);
             break;
         case Cell::Bool:
         case Cell::Error:
-            sheet.Record(kRecBoolErr, 8);
-            sheet.U16(quint16(iRow));
-            sheet.U16(quint16(iCol));
-            sheet.U16(oCell.uXf);
+            BeginCell(kRecBoolErr, 8);
             sheet.U8(oCell.uByte);
             sheet.U8(oCell.eKind == Cell::Error ? 1 : 0);
             break;

@@ -11,6 +11,7 @@
 #include "tasks/clsArchive.h"
 #include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
+#include "tests/support/TestHub.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QGuiApplication>
@@ -26,27 +27,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The hub with its view slots and keyed sets in reach, as the view openers will fill them.
-class TestHub : public clsApplication
-{
-public:
-    using clsApplication::m_ProjectWindows;
-    using clsApplication::m_SourceWindows;
-    using clsApplication::m_TaskWindows;
-    using clsApplication::mf_Parent;
-    using clsApplication::mo_Archive;
-    using clsApplication::mo_Projects;
-    using clsApplication::mo_Tasks;
-    using clsApplication::mo_Today;
-};
-
-class FakeView : public RefreshTarget
-{
-public:
-    void Refresh() override { ++cRefreshed; }
-    int cRefreshed = 0;
-};
 
 class FakeArchive : public clsArchive
 {

@@ -11,6 +11,7 @@
 #include "tasks/frmArchive.h"
 #include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
+#include "tests/support/TestHub.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractItemModel>
@@ -25,26 +26,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
-
-namespace {
-
-class TestHub : public clsApplication
-{
-public:
-    using clsApplication::mf_Parent;
-    using clsApplication::mo_Archive;
-    using clsApplication::mo_Tasks;
-    using clsApplication::mo_Today;
-};
-
-class FakeView : public RefreshTarget
-{
-public:
-    void Refresh() override { ++cRefreshed; }
-    int cRefreshed = 0;
-};
-
-}
 
 class tst_Archive : public QObject
 {
