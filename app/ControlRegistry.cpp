@@ -16,6 +16,12 @@ QString ControlRegistry::DefaultFolder()
     return QDir(ProgramFolder()).filePath(QStringLiteral("plugins"));
 }
 
+ControlRegistry& ControlRegistry::Program()
+{
+    static ControlRegistry oRegistry;
+    return oRegistry;
+}
+
 void ControlRegistry::LoadLibraries()
 {
     m_Loaded = true;

@@ -14,6 +14,9 @@ public:
     explicit ControlRegistry(QString sPluginFolder = DefaultFolder());
 
     static QString DefaultFolder();
+    // The program's one registry over the default folder: the libraries load once and their
+    // controls live until the program ends.
+    static ControlRegistry& Program();
 
     // A new control owned by pParent. Throws AppError 429 naming the identifier and the
     // folder when no library there offers it.

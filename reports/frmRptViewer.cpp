@@ -1,5 +1,6 @@
 #include "reports/frmRptViewer.h"
 
+#include "app/MdiChild.h"
 #include "app/basMain.h"
 #include "app/mdiManager.h"
 #include "reports/ReportLayout.h"
@@ -114,10 +115,7 @@ void frmRptViewer::ShowPage(int iPage)
 
 void frmRptViewer::ShowWindow()
 {
-    mdiManager* pMain = nullptr;
-    for (QWidget* p : QApplication::topLevelWidgets())
-        if ((pMain = qobject_cast<mdiManager*>(p)))
-            break;
+    mdiManager* pMain = MdiChild::OpenMainWindow();
     if (pMain && pMain->MdiArea()) {
         QMdiSubWindow* pChild = pMain->MdiArea()->addSubWindow(this);
         pChild->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,16 +1,8 @@
 #include "tasks/frmArchive.h"
 
-#include "app/Twips.h"
-#include "app/basMain.h"
-#include "app/mdiManager.h"
+#include "app/PopupMenu.h"
 #include "data/DataGrid.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenu>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,26 +10,10 @@ namespace {
 constexpr int kWidthTwips = 11445;
 constexpr int kHeightTwips = 9750;
 
-// Resizable with a maximise box but no minimise box.
-constexpr Qt::WindowFlags kFrameHints = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
-
-mdiManager* OpenMainWindow()
-{
-    for (QWidget* pWindow : QApplication::topLevelWidgets())
-        if (auto* pMain = qobject_cast<mdiManager*>(pWindow); pMain && pMain->isVisible())
-            return pMain;
-    return nullptr;
 }
 
-}
-
-frmArchive::frmArchive(QWidget* pParent) : QWidget(pParent)
+frmArchive::frmArchive() : MdiChild(QStringLiteral("frmArchive"), QStringLiteral("Archived Tasks"))
 {
-    setObjectName(QStringLiteral("frmArchive"));
-    setWindowTitle(QStringLiteral("Archived Tasks"));
-    setAccessibleName(windowTitle());
-
     m_grdArchive = new DataGrid(this);
     m_grdArchive->setObjectName(QStringLiteral("grdArchive"));
     m_grdArchive->setAccessibleName(QStringLiteral("Archived tasks"));
@@ -56,93 +32,19 @@ frmArchive::frmArchive(QWidget* pParent) : QWidget(pParent)
     pLayout->addWidget(m_grdArchive);
     connect(m_grdArchive, &DataGrid::MouseDown, this, &frmArchive::grdArchive_MouseDown);
 
-    m_mnuPop = new QMenu(QStringLiteral("PopUp"), this);
-    m_mnuPop->setObjectName(QStringLiteral("mnuPop"));
-    m_mnuPop->setAccessibleName(QStringLiteral("PopUp"));
-    const char* const vItems[TaskMenuCount] = {"Unarchive Selected", "Delete Selected", "-",
-                                               "Delete All",         "-",               "Cancel Menu"};
-    for (int i = 0; i < TaskMenuCount; ++i) {
-        const QString sItem = QString::fromLatin1(vItems[i]);
-        QAction* pItem = sItem == QLatin1String("-") ? m_mnuPop->addSeparator() : m_mnuPop->addAction(sItem);
-        pItem->setObjectName(QStringLiteral("mnuTask(%1)").arg(i));
-        connect(pItem, &QAction::triggered, this, [this, i] { mnuTask_Click(i); });
-        m_mnuTask[i] = pItem;
-    }
+    m_mnuPop = new PopupMenu(QStringLiteral("PopUp"), QStringLiteral("mnuTask"),
+                             {QStringLiteral("Unarchive Selected"), QStringLiteral("Delete Selected"),
+                              QStringLiteral("-"), QStringLiteral("Delete All"), QStringLiteral("-"),
+                              QStringLiteral("Cancel Menu")},
+                             this);
+    connect(m_mnuPop, &PopupMenu::Clicked, this, &frmArchive::mnuTask_Click);
 
-    const int iWidth = Twips::ToPixels(kWidthTwips, logicalDpiX());
-    const int iHeight = Twips::ToPixels(kHeightTwips, logicalDpiY());
-    if (!pParent) {
-        if (mdiManager* pMain = OpenMainWindow()) {
-            m_Frame = pMain->MdiArea()->addSubWindow(this, Qt::SubWindow | kFrameHints);
-            m_Frame->setAccessibleName(windowTitle());
-            m_Frame->setWindowIcon(pMain->windowIcon());
-            m_Frame->resize(iWidth, iHeight);
-            connect(pMain->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* pActive) {
-                if (pActive && pActive == m_Frame)
-                    Q_EMIT Activate();
-            });
-        } else {
-            setWindowFlags(Qt::Window | kFrameHints);
-            resize(iWidth, iHeight);
-        }
-    }
-    basMain::CenterForm(this);
-}
-
-frmArchive::~frmArchive()
-{
-    // Released by its controller: the main window's frame goes with it.
-    if (m_Frame)
-        m_Frame->deleteLater();
-}
-
-QMdiSubWindow* frmArchive::Frame() const
-{
-    return m_Frame;
-}
-
-QString frmArchive::Caption() const
-{
-    return windowTitle();
-}
-
-void frmArchive::SetCaption(const QString& sCaption)
-{
-    // The main window's frame follows the title.
-    setWindowTitle(sCaption);
-}
-
-void frmArchive::BringForward()
-{
-    if (m_Frame) {
-        m_Frame->showNormal();
-        m_Frame->raise();
-        if (QMdiArea* pArea = m_Frame->mdiArea())
-            pArea->setActiveSubWindow(m_Frame);
-        return;
-    }
-    showNormal();
-    raise();
-    activateWindow();
+    Place(kWidthTwips, kHeightTwips, NoMinimiseHints);
 }
 
 QAction* frmArchive::mnuTask(int iIndex) const
 {
-    return iIndex >= 0 && iIndex < TaskMenuCount ? m_mnuTask[iIndex] : nullptr;
-}
-
-void frmArchive::closeEvent(QCloseEvent* pEvent)
-{
-    pEvent->accept();
-    Q_EMIT Unloaded();
-}
-
-void frmArchive::changeEvent(QEvent* pEvent)
-{
-    // Inside the main window the area says which child is active.
-    if (pEvent->type() == QEvent::ActivationChange && !m_Frame && isWindow() && isActiveWindow())
-        Q_EMIT Activate();
-    QWidget::changeEvent(pEvent);
+    return m_mnuPop->Entry(iIndex);
 }
 
 void frmArchive::grdArchive_MouseDown(short iButton, short iShift, const QPoint& ptPosition)

@@ -1,45 +1,32 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "app/MdiChild.h"
+#include "app/PopupMenu.h"
 
 class DataGrid;
 class QAction;
-class QMdiSubWindow;
-class QMenu;
 
 // The archive window: the archived tasks in one grid and a popup menu. It holds no data
 // logic; its controller answers MenuAction, Activate and Unloaded.
-class frmArchive : public QWidget
+class frmArchive : public MdiChild
 {
     Q_OBJECT
 
 public:
     static constexpr int TaskMenuCount = 6;
 
-    // A child of the main window when one is open, else a window of its own.
-    explicit frmArchive(QWidget* pParent = nullptr);
-    ~frmArchive() override;
-
-    QString Caption() const;
-    void SetCaption(const QString& sCaption);
-    // Restored to its normal size, shown and in front.
-    void BringForward();
+    frmArchive();
 
     DataGrid* grdArchive() const { return m_grdArchive; }
     QMenu* mnuPop() const { return m_mnuPop; }
     QAction* mnuTask(int iIndex) const;
-    // The main window's frame around this window, or nothing for a window of its own.
-    QMdiSubWindow* Frame() const;
 
 Q_SIGNALS:
     void Unloaded();
-    void Activate();
     void MenuAction(long eArchiveMode);
 
 protected:
-    void closeEvent(QCloseEvent* pEvent) override;
-    void changeEvent(QEvent* pEvent) override;
+    void Unload() override { Q_EMIT Unloaded(); }
 
 private Q_SLOTS:
     void grdArchive_MouseDown(short iButton, short iShift, const QPoint& ptPosition);
@@ -47,7 +34,5 @@ private Q_SLOTS:
 
 private:
     DataGrid* m_grdArchive = nullptr;
-    QMenu* m_mnuPop = nullptr;
-    QAction* m_mnuTask[TaskMenuCount] = {};
-    QPointer<QMdiSubWindow> m_Frame;
+    PopupMenu* m_mnuPop = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "tasks/frmTask.h"
 
-#include "app/ControlRegistry.h"
-#include "app/ControlSite.h"
+#include "app/DateBox.h"
 #include "app/MsgBox.h"
 #include "app/Twips.h"
 #include "app/basMain.h"
@@ -29,18 +28,10 @@
 
 namespace {
 
-const QString kDateBox = QStringLiteral("Dayglass.DayglassControl");
 const QString kDateForm = QStringLiteral("MM/dd/yyyy");
 
 enum LabelIndex { lbDescription, lbCreated, lbProject, lbAssigned, lbSource, lbStatus,
                   lbStart, lbComplete, lbPriority, lbScope, lbDetails };
-
-// The control libraries load once; their controls live until the program ends.
-ControlRegistry& Registry()
-{
-    static ControlRegistry oRegistry;
-    return oRegistry;
-}
 
 QString TodayText()
 {
@@ -112,10 +103,8 @@ frmTask::frmTask(QWidget* pParent)
     m_cboStatus = fnList("cboStatus");
     connect(m_cboStatus, &QComboBox::currentIndexChanged, this, &frmTask::cboStatus_Click);
 
-    m_datStart = std::make_unique<ControlSite>(Registry(), kDateBox, this);
-    m_datStart->Control()->setObjectName(QStringLiteral("datStart"));
-    m_datComplete = std::make_unique<ControlSite>(Registry(), kDateBox, this);
-    m_datComplete->Control()->setObjectName(QStringLiteral("datComplete"));
+    m_datStart = std::make_unique<DateBox>(this, QStringLiteral("datStart"));
+    m_datComplete = std::make_unique<DateBox>(this, QStringLiteral("datComplete"));
 
     m_cboPriority = fnList("cboPriority");
     m_cboScope = new QComboBox(this);
@@ -326,24 +315,24 @@ void frmTask::SetSource(const QString& sSource)
 
 QVariant frmTask::Start() const
 {
-    return ReadDateBox(*m_datStart);
+    return m_datStart->Read();
 }
 
 void frmTask::SetStart(const QVariant& vStart)
 {
-    if (!IsEmptyValue(vStart))
-        WriteDateBox(*m_datStart, vStart);
+    if (!DateBox::IsEmpty(vStart))
+        m_datStart->Write(vStart);
 }
 
 QVariant frmTask::Complete() const
 {
-    return ReadDateBox(*m_datComplete);
+    return m_datComplete->Read();
 }
 
 void frmTask::SetComplete(const QVariant& vComplete)
 {
-    if (!IsEmptyValue(vComplete))
-        WriteDateBox(*m_datComplete, vComplete);
+    if (!DateBox::IsEmpty(vComplete))
+        m_datComplete->Write(vComplete);
 }
 
 QString frmTask::Project() const
@@ -386,37 +375,6 @@ QPushButton* frmTask::cmdAction(int iIndex) const
     return iIndex >= 0 && iIndex < 5 ? m_cmdAction[iIndex] : nullptr;
 }
 
-// ---- date boxes -------------------------------------------------------------------------
-
-bool frmTask::IsEmptyDate(const QVariant& vDate)
-{
-    // An empty box reads as "nothing", Null or the empty text, depending on its null format.
-    return IsEmptyValue(vDate) || (vDate.typeId() == QMetaType::QDate && !vDate.toDate().isValid());
-}
-
-QVariant frmTask::ReadDateBox(const ControlSite& oBox)
-{
-    const QVariant vValue = oBox.Value();
-    if (IsEmptyDate(vValue))
-        return NullValue();
-    const QDate d = vValue.typeId() == QMetaType::QDate ? vValue.toDate()
-                                                        : JetSyntax::ParseDateLiteral(vValue.toString());
-    return d.isValid() ? QVariant(d.toString(kDateForm)) : NullValue();
-}
-
-void frmTask::WriteDateBox(ControlSite& oBox, const QVariant& vDate)
-{
-    if (IsNull(vDate)) {
-        oBox.SetValue(vDate);
-        return;
-    }
-    switch (vDate.typeId()) {
-    case QMetaType::QDate: oBox.SetValue(vDate.toDate().toString(kDateForm)); break;
-    case QMetaType::QDateTime: oBox.SetValue(vDate.toDateTime().date().toString(kDateForm)); break;
-    default: oBox.SetValue(vDate.toString()); break;
-    }
-}
-
 // ---- rules, checks and buttons ----------------------------------------------------------
 
 bool frmTask::eventFilter(QObject* pWatched, QEvent* pEvent)
@@ -442,15 +400,15 @@ void frmTask::cboStatus_Click()
     if (sStatus == QLatin1String("Active")) {
         // Only a task not yet loaded or saved starts today.
         if (m_Mode == 0)
-            WriteDateBox(*m_datStart, TodayText());
+            m_datStart->Write(TodayText());
     } else if (sStatus == QLatin1String("Pending")) {
-        WriteDateBox(*m_datStart, NullValue());
+        m_datStart->Write(NullValue());
     } else if (sStatus == QLatin1String("Suspense")) {
-        WriteDateBox(*m_datStart, NullValue());
-        WriteDateBox(*m_datComplete, NullValue());
+        m_datStart->Write(NullValue());
+        m_datComplete->Write(NullValue());
     } else if (sStatus == QLatin1String("Terminated")) {
         if (IsNull(Complete()))
-            WriteDateBox(*m_datComplete, TodayText());
+            m_datComplete->Write(TodayText());
     }
 }
 

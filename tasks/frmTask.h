@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <memory>
 
-class ControlSite;
+class DateBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -99,9 +99,6 @@ private Q_SLOTS:
     void txtDescription_Change();
 
 private:
-    static bool IsEmptyDate(const QVariant& vDate);
-    static QVariant ReadDateBox(const ControlSite& oBox);
-    static void WriteDateBox(ControlSite& oBox, const QVariant& vDate);
     void BuildLayout();
 
     QTextEdit* m_txtDescription = nullptr;
@@ -110,8 +107,8 @@ private:
     QComboBox* m_cboResource = nullptr;
     QComboBox* m_cboSource = nullptr;
     QComboBox* m_cboStatus = nullptr;
-    std::unique_ptr<ControlSite> m_datStart;
-    std::unique_ptr<ControlSite> m_datComplete;
+    std::unique_ptr<DateBox> m_datStart;
+    std::unique_ptr<DateBox> m_datComplete;
     QComboBox* m_cboPriority = nullptr;
     QComboBox* m_cboScope = nullptr;
     QTextEdit* m_txtNotes = nullptr;

@@ -1,0 +1,97 @@
+#include "app/MdiChild.h"
+
+#include "app/Twips.h"
+#include "app/basMain.h"
+#include "app/mdiManager.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+MdiChild::MdiChild(const QString& sObjectName, const QString& sCaption)
+{
+    setObjectName(sObjectName);
+    setWindowTitle(sCaption);
+    setAccessibleName(sCaption);
+}
+
+MdiChild::~MdiChild()
+{
+    // Released by its controller: the main window's frame goes with it.
+    if (m_Frame)
+        m_Frame->deleteLater();
+}
+
+mdiManager* MdiChild::OpenMainWindow()
+{
+    for (QWidget* pWindow : QApplication::topLevelWidgets())
+        if (auto* pMain = qobject_cast<mdiManager*>(pWindow); pMain && pMain->isVisible())
+            return pMain;
+    return nullptr;
+}
+
+void MdiChild::Place(int iWidthTwips, int iHeightTwips, Qt::WindowFlags eHints)
+{
+    const int iWidth = Twips::ToPixels(iWidthTwips, logicalDpiX());
+    const int iHeight = Twips::ToPixels(iHeightTwips, logicalDpiY());
+    if (mdiManager* pMain = OpenMainWindow()) {
+        m_Frame = pMain->MdiArea()->addSubWindow(this, Qt::SubWindow | eHints);
+        m_Frame->setAccessibleName(windowTitle());
+        m_Frame->setWindowIcon(pMain->windowIcon());
+        m_Frame->resize(iWidth, iHeight);
+        connect(pMain->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* pActive) {
+            if (pActive && pActive == m_Frame)
+                Q_EMIT Activate();
+        });
+    } else {
+        setWindowFlags(Qt::Window | eHints);
+        resize(iWidth, iHeight);
+    }
+    basMain::CenterForm(this);
+}
+
+QMdiSubWindow* MdiChild::Frame() const
+{
+    return m_Frame;
+}
+
+QString MdiChild::Caption() const
+{
+    return windowTitle();
+}
+
+void MdiChild::SetCaption(const QString& sCaption)
+{
+    // The main window's frame follows the title.
+    setWindowTitle(sCaption);
+    setAccessibleName(sCaption);
+}
+
+void MdiChild::BringForward()
+{
+    if (m_Frame) {
+        m_Frame->showNormal();
+        m_Frame->raise();
+        if (QMdiArea* pArea = m_Frame->mdiArea())
+            pArea->setActiveSubWindow(m_Frame);
+        return;
+    }
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MdiChild::closeEvent(QCloseEvent* pEvent)
+{
+    pEvent->accept();
+    Unload();
+}
+
+void MdiChild::changeEvent(QEvent* pEvent)
+{
+    // Inside the main window the area says which child is active.
+    if (pEvent->type() == QEvent::ActivationChange && !m_Frame && isWindow() && isActiveWindow())
+        Q_EMIT Activate();
+    QWidget::changeEvent(pEvent);
+}

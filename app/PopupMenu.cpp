@@ -1,0 +1,22 @@
+#include "app/PopupMenu.h"
+
+#include <QAction>
+
+PopupMenu::PopupMenu(const QString& sTitle, const QString& sPrefix, const QStringList& vEntries, QWidget* pParent)
+    : QMenu(sTitle, pParent)
+{
+    setObjectName(QStringLiteral("mnuPop"));
+    setAccessibleName(sTitle);
+    for (int i = 0; i < vEntries.size(); ++i) {
+        const QString& sEntry = vEntries.at(i);
+        QAction* pEntry = sEntry == QLatin1String("-") ? addSeparator() : addAction(sEntry);
+        pEntry->setObjectName(QStringLiteral("%1(%2)").arg(sPrefix).arg(i));
+        connect(pEntry, &QAction::triggered, this, [this, i] { Q_EMIT Clicked(i); });
+        m_Entries << pEntry;
+    }
+}
+
+QAction* PopupMenu::Entry(int iIndex) const
+{
+    return iIndex >= 0 && iIndex < m_Entries.size() ? m_Entries.at(iIndex) : nullptr;
+}
