@@ -2,6 +2,7 @@
 
 #include "app/RefreshTarget.h"
 
+#include <QObject>
 #include <QString>
 
 #include <map>
@@ -14,8 +15,6 @@
 template <typename T>
 class KeyedViews
 {
-    static_assert(std::is_base_of_v<RefreshTarget, T>, "a keyed view must be refreshable");
-
 public:
     // The controller under sKey, or null.
     std::shared_ptr<T> Find(const QString& sKey) const
@@ -34,6 +33,7 @@ public:
 
     void RefreshAll() const
     {
+        static_assert(std::is_base_of_v<RefreshTarget, T>, "a keyed view must be refreshable");
         // A copy first: a controller's Refresh may close its window and so remove its entry.
         std::vector<std::shared_ptr<T>> vViews;
         for (const auto& [sKey, oView] : m_Views)
@@ -48,3 +48,12 @@ private:
 
     std::map<QString, std::shared_ptr<T>> m_Views;
 };
+
+// A keyed controller: its window's closing removes it from its set from inside one of its
+// own handlers, so it is deleted once the event loop runs again.
+template <typename T>
+std::shared_ptr<T> MakeKeyedView()
+{
+    static_assert(std::is_base_of_v<QObject, T>, "a keyed view is deleted through the event loop");
+    return std::shared_ptr<T>(new T, [](T* pView) { pView->deleteLater(); });
+}

@@ -58,4 +58,14 @@ QSize MainClientSize();
 // whose item data equals a number. Without a match the selection stays; errors are ignored.
 void SelectComboItem(QComboBox* combo, const QVariant& vValue);
 
+// Gives a control its name and the accessible name of its caption; "&&" in a caption
+// shows one ampersand, and so does the accessible name.
+template <typename Control>
+Control* Named(Control* pControl, const QString& sName, const QString& sCaption)
+{
+    pControl->setObjectName(sName);
+    pControl->setAccessibleName(QString(sCaption).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    return pControl;
+}
+
 }

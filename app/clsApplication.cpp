@@ -11,6 +11,8 @@
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
 #include "tasks/clsArchive.h"
+#include "tasks/clsSource.h"
+#include "tasks/clsTasks.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
@@ -56,10 +58,21 @@ unsigned RolesFor(long tUpdateType)
     return 0;
 }
 
-void RefreshIf(bool bMarked, const std::shared_ptr<RefreshTarget>& oView)
+template <typename View>
+void RefreshIf(bool bMarked, const std::shared_ptr<View>& oView)
 {
     if (bMarked && oView)
         oView->Refresh();
+}
+
+// One step of a routine whose failures are traced and skipped.
+void RunStep(const QString& sRoutine, const std::function<void()>& fnStep)
+{
+    try {
+        fnStep();
+    } catch (const AppError& e) {
+        basMain::Trace(QStringLiteral("Err in ") + sRoutine + QStringLiteral(": ") + e.Description());
+    }
 }
 
 // Hiding the login closes the program's only window, which must not end the program.
@@ -153,7 +166,8 @@ void clsApplication::StartApplication()
     // Each view switches its own button on when it is built.
     for (int i = 0; i < mdiManager::ActionCount; ++i)
         mf_Parent->SetActionEnabled(i, false);
-    mf_Parent->SetActionEnabled(3, true);
+    for (int iOpen : {2, 3, 7})
+        mf_Parent->SetActionEnabled(iOpen, true);
     mf_Parent->showNormal();
 
     // ShowToday opens the agenda here once the Today view exists.
@@ -182,13 +196,7 @@ void clsApplication::UpdateProgram(long tUpdateType)
 
 void clsApplication::EndApplication()
 {
-    const auto Step = [](const std::function<void()>& fnStep) {
-        try {
-            fnStep();
-        } catch (const AppError& e) {
-            basMain::Trace(QStringLiteral("Err in EndApplication: ") + e.Description());
-        }
-    };
+    const auto Step = [](const std::function<void()>& fnStep) { RunStep(QStringLiteral("EndApplication"), fnStep); };
     Step([] { basMain::Trace(QStringLiteral("Check for open, unsaved forms")); });
     Step([this] { mo_Projects.reset(); });
     Step([this] { mo_Tasks.reset(); });
@@ -201,6 +209,26 @@ void clsApplication::EndApplication()
             mf_Parent->deleteLater();
         mf_Parent.clear();
     });
+}
+
+void clsApplication::ShowTasks()
+{
+    if (!mo_Tasks) {
+        auto oTasks = std::make_shared<clsTasks>();
+        oTasks->Init(m_DataService, m_ProgConfig, m_PickList, nullptr);
+        connect(oTasks.get(), &clsTasks::TaskUpdated, this, &clsApplication::mo_Tasks_TaskUpdated);
+        mo_Tasks = std::move(oTasks);
+    }
+    mo_Tasks->Show(QString());
+}
+
+void clsApplication::ShowSources()
+{
+    if (!mo_Sources) {
+        mo_Sources = std::make_shared<clsSource>();
+        mo_Sources->Init(m_PickList, m_DataService, m_ProgConfig);
+    }
+    mo_Sources->Show(1, QString());
 }
 
 void clsApplication::ShowArchive()
@@ -229,15 +257,19 @@ void clsApplication::mf_Parent_MenuClick(short iIndex)
         // Only the permission check so far: the projects view comes with its own change.
         MayViewProjects();
         break;
+    case 2:
+        ShowTasks();
+        break;
     case 3:
         ShowArchive();
         break;
+    case 7:
+        ShowSources();
+        break;
     case 0:
-    case 2:
     case 4:
     case 5:
     case 6:
-    case 7:
         // Each opener comes with its view; until then its button stays disabled.
         break;
     default:
@@ -264,9 +296,18 @@ void clsApplication::mf_Parent_LoadProject(const QString& sProjName)
 
 void clsApplication::mf_Parent_LoadTasks(const QString& sResource)
 {
-    Q_UNUSED(sResource);
-    // The per-resource task controller comes with the task list; until then there is
-    // nothing to look up in m_TaskWindows or to open.
+    const QString sRoutine = QStringLiteral("LoadTasks");
+    RunStep(sRoutine, [&] {
+        if (m_TaskWindows.Find(sResource))
+            return;
+        auto oTasks = MakeKeyedView<clsTasks>();
+        oTasks->Init(m_DataService, m_ProgConfig, m_PickList, nullptr);
+        m_TaskWindows.Add(sResource, oTasks);
+    });
+    RunStep(sRoutine, [&] {
+        if (const auto oStored = m_TaskWindows.Find(sResource))
+            oStored->Show(sResource);
+    });
 }
 
 void clsApplication::mf_Parent_CascadeWindows()
@@ -276,9 +317,18 @@ void clsApplication::mf_Parent_CascadeWindows()
 
 void clsApplication::mf_Parent_LoadSource(const QString& sSource)
 {
-    Q_UNUSED(sSource);
-    // The per-source controller comes with the source window; until then there is nothing
-    // to look up in m_SourceWindows or to open.
+    const QString sRoutine = QStringLiteral("LoadSource");
+    RunStep(sRoutine, [&] {
+        if (m_SourceWindows.Find(sSource))
+            return;
+        auto oSource = MakeKeyedView<clsSource>();
+        oSource->Init(m_PickList, m_DataService, m_ProgConfig);
+        m_SourceWindows.Add(sSource, oSource);
+    });
+    RunStep(sRoutine, [&] {
+        if (const auto oStored = m_SourceWindows.Find(sSource))
+            oStored->Show(0, sSource);
+    });
 }
 
 void clsApplication::mo_Today_TaskUpdated()

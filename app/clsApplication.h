@@ -11,6 +11,8 @@
 #include <memory>
 
 class clsArchive;
+class clsSource;
+class clsTasks;
 class clsDataService;
 class clsPickList;
 class clsProgConfig;
@@ -56,13 +58,15 @@ protected:
     QPointer<mdiManager> mf_Parent;
     std::shared_ptr<RefreshTarget> mo_Today;
     std::shared_ptr<ProjectListTarget> mo_Projects;
-    std::shared_ptr<RefreshTarget> mo_Tasks;
+    std::shared_ptr<clsTasks> mo_Tasks;
     std::shared_ptr<clsArchive> mo_Archive;
+    // The Sources command's controller; it opens no window.
+    std::shared_ptr<clsSource> mo_Sources;
 
     // Open per-resource task windows, per-project windows and per-source windows.
-    KeyedViews<RefreshTarget> m_TaskWindows;
+    KeyedViews<clsTasks> m_TaskWindows;
     KeyedViews<RefreshTarget> m_ProjectWindows;
-    KeyedViews<RefreshTarget> m_SourceWindows;
+    KeyedViews<clsSource> m_SourceWindows;
 
     std::shared_ptr<clsDataService> m_DataService;
     std::shared_ptr<clsUser> m_UserProfile;
@@ -70,7 +74,9 @@ protected:
     std::shared_ptr<clsPickList> m_PickList;
 
 private:
+    void ShowTasks();
     void ShowArchive();
+    void ShowSources();
     void EndApplication();
     mdiManager& Parent() const;
     // The manager check of the projects views, with its message for everybody else.

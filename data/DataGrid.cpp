@@ -140,9 +140,13 @@ void DataGrid::SetColumns(const QList<GridColumn>& vColumns)
     m_Model->SetColumns(vColumns);
     QHeaderView* pHeader = m_grd->horizontalHeader();
     const QFontMetrics oMetrics(pHeader->font());
-    for (int i = 0; i < m_Model->columnCount(); ++i)
-        pHeader->resizeSection(i, std::max(pHeader->defaultSectionSize(),
-                                           oMetrics.horizontalAdvance(vColumns.value(i).Caption) + 16));
+    for (int i = 0; i < m_Model->columnCount(); ++i) {
+        const GridColumn& oColumn = vColumns.at(i);
+        const int iCaption = oMetrics.horizontalAdvance(oColumn.Caption) + 16;
+        const int iDesigned = oColumn.WidthTwips > 0 ? Twips::ToPixels(oColumn.WidthTwips, logicalDpiX())
+                                                     : pHeader->defaultSectionSize();
+        pHeader->resizeSection(i, std::max(iDesigned, iCaption));
+    }
     ApplyColumnLayout();
     SyncCurrentRow();
 }

@@ -19,6 +19,7 @@ struct GridColumn
     QString DataField;
     QString Format; // a display format such as "M/dd/yy"; empty shows the value as it is
     bool Visible = true;
+    int WidthTwips = 0; // 0: as wide as the grid's default, or the caption if wider
 };
 
 // A grid bound to a data provider's record set: a caption bar over a table of the set's

@@ -17,6 +17,8 @@
 
 namespace {
 
+clsReports::Interceptor goInterceptor;
+
 void Fail(const QString& sText)
 {
     MsgBox::Show(sText, MsgBox::Icon::Error);
@@ -72,9 +74,18 @@ QString clsReports::OutputPath(const QString& sFolderName, const QString& sRptOu
     return QDir::cleanPath(sRoot + QLatin1Char('/') + sFolder + QLatin1Char('/') + sName + Extension(tExpType));
 }
 
+void clsReports::SetInterceptor(Interceptor oInterceptor)
+{
+    goInterceptor = std::move(oInterceptor);
+}
+
 void clsReports::DoReport(const RecordSet& oRS, long tRptType, long tRptMode, const QString& sRptOutputName,
                           long tRptSubType, long tExpType, const QString& sFolderName)
 {
+    if (goInterceptor) {
+        goInterceptor({tRptType, tRptMode, sRptOutputName, tRptSubType, tExpType, sFolderName}, oRS);
+        return;
+    }
     const QString sTemplate = mo_ProgConfig.GetTemplate(tRptType, tRptSubType);
     // No template belongs to the key; the configuration has said so where it must.
     if (sTemplate.endsWith(QLatin1Char('/')))

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class RecordSet;
@@ -17,6 +18,17 @@ enum tRptType : long {
 };
 enum tRptMode : long { rmView = 0, rmExport = 1, rmPrint = 2 };
 enum tExpType : long { etNone = -1, etWord = 0, etRichText = 1, etPdf = 2, etExcel = 3 };
+
+// One request to DoReport, as its caller put it.
+struct ReportRequest
+{
+    long tRptType;
+    long tRptMode;
+    QString sRptOutputName;
+    long tRptSubType;
+    long tExpType;
+    QString sFolderName;
+};
 
 // Runs one report: fills the template of a report key with the rows of a record set, then
 // shows it in a viewer window, exports it to the report output folder, or prints it.
@@ -40,6 +52,11 @@ public:
     static QString SafeName(const QString& sName);
     // Where an export goes: output folder, sub-folder, name and extension, never outside the folder.
     QString OutputPath(const QString& sFolderName, const QString& sRptOutputName, long tExpType) const;
+
+    // Takes every request instead of running it (tests watch the views' reports this way);
+    // an empty one runs reports again.
+    using Interceptor = std::function<void(const ReportRequest&, const RecordSet&)>;
+    static void SetInterceptor(Interceptor oInterceptor);
 
     // Reports with more rows than this show a progress box while they are prepared.
     static constexpr int ProgressThreshold = 1000;

@@ -9,6 +9,8 @@
 #include "app/mdiManager.h"
 #include "data/PasswordHash.h"
 #include "tasks/clsArchive.h"
+#include "tasks/clsSource.h"
+#include "tasks/clsTasks.h"
 #include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/TestHub.h"
@@ -229,7 +231,7 @@ void tst_Application::startShowsFilledMainWindow()
 
     // Only the buttons with a view behind them are on.
     for (int i = 0; i < mdiManager::ActionCount; ++i)
-        QVERIFY2(oMain.cmdAction(i)->isEnabled() == (i == 3), qPrintable(oMain.cmdAction(i)->text()));
+        QVERIFY2(oMain.cmdAction(i)->isEnabled() == (i == 2 || i == 3 || i == 7), qPrintable(oMain.cmdAction(i)->text()));
 }
 
 void tst_Application::projectsPermission_data()
@@ -244,14 +246,10 @@ void tst_Application::projectsPermission_data()
     QTest::newRow("manager, Projects button") << QStringLiteral("Ellen Marsh") << QStringLiteral("menu 1") << false;
     QTest::newRow("manager, double-click on a project") << QStringLiteral("Ellen Marsh")
                                                         << QStringLiteral("project") << false;
-    QTest::newRow("staff, other buttons") << QStringLiteral("Tom Baker") << QStringLiteral("menu 0 2 4 5 6 7")
-                                          << false;
+    QTest::newRow("staff, buttons without a view yet") << QStringLiteral("Tom Baker")
+                                                       << QStringLiteral("menu 0 4 5 6") << false;
     QTest::newRow("staff, undefined menu items") << QStringLiteral("Tom Baker") << QStringLiteral("menu -1 8 100")
                                                  << false;
-    QTest::newRow("staff, double-click on a resource") << QStringLiteral("Tom Baker")
-                                                       << QStringLiteral("resource") << false;
-    QTest::newRow("staff, double-click on a source") << QStringLiteral("Tom Baker") << QStringLiteral("source")
-                                                     << false;
 }
 
 void tst_Application::projectsPermission()
@@ -274,12 +272,8 @@ void tst_Application::projectsPermission()
     if (action.startsWith(QLatin1String("menu"))) {
         for (const QString& sIndex : action.split(QLatin1Char(' ')).mid(1))
             Q_EMIT oMain.MenuClick(short(sIndex.toInt()));
-    } else if (action == QLatin1String("project")) {
-        DoubleClick(oMain.lstProjects());
-    } else if (action == QLatin1String("resource")) {
-        DoubleClick(oMain.lstTask());
     } else {
-        DoubleClick(oMain.lstSources());
+        DoubleClick(oMain.lstProjects());
     }
 
     const QStringList vExpected =
@@ -349,10 +343,16 @@ void tst_Application::removeMembers()
     QFETCH(bool, removed);
 
     TestHub oHub;
-    oHub.m_TaskWindows.Add(QStringLiteral("Tom Baker"), std::make_shared<FakeView>());
+    oHub.m_TaskWindows.Add(QStringLiteral("Tom Baker"), std::make_shared<clsTasks>());
     oHub.m_ProjectWindows.Add(QStringLiteral("Apollo"), std::make_shared<FakeView>());
-    oHub.m_SourceWindows.Add(QStringLiteral("Phone"), std::make_shared<FakeView>());
-    KeyedViews<RefreshTarget>* vSets[3] = {&oHub.m_TaskWindows, &oHub.m_ProjectWindows, &oHub.m_SourceWindows};
+    oHub.m_SourceWindows.Add(QStringLiteral("Phone"), std::make_shared<clsSource>());
+    const auto fnCount = [&oHub](int iSet) {
+        switch (iSet) {
+        case 0: return oHub.m_TaskWindows.Count();
+        case 1: return oHub.m_ProjectWindows.Count();
+        default: return oHub.m_SourceWindows.Count();
+        }
+    };
 
     switch (set) {
     case 0: oHub.RemoveTaskMember(key); break;
@@ -360,7 +360,7 @@ void tst_Application::removeMembers()
     default: oHub.RemoveSourceMember(key); break;
     }
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(vSets[i]->Count(), i == set && removed ? 0 : 1);
+        QCOMPARE(fnCount(i), i == set && removed ? 0 : 1);
 }
 
 void tst_Application::updateProgram_data()
@@ -397,7 +397,7 @@ void tst_Application::updateProgram()
     oHub.mf_Parent = new mdiManager;
     ListControl(oHub.mf_Parent->lstProjects()).AddItem(QStringLiteral("Deleted project"));
     auto oToday = std::make_shared<FakeView>();
-    auto oTasks = std::make_shared<FakeView>();
+    auto oTasks = std::make_shared<clsTasks>();
     auto oArchive = std::make_shared<FakeArchive>();
     auto oProjects = std::make_shared<FakeProjects>();
     oProjects->vNames = QStringList{QStringLiteral("Zephyr"), QStringLiteral("Apollo")};
@@ -405,18 +405,22 @@ void tst_Application::updateProgram()
     oHub.mo_Tasks = oTasks;
     oHub.mo_Archive = oArchive;
     oHub.mo_Projects = oProjects;
-    std::vector<std::shared_ptr<FakeView>> vKeyed;
-    for (auto* pSet : {&oHub.m_TaskWindows, &oHub.m_ProjectWindows, &oHub.m_SourceWindows}) {
-        for (const char* szKey : {"One", "Two"}) {
-            vKeyed.push_back(std::make_shared<FakeView>());
-            pSet->Add(QString::fromLatin1(szKey), vKeyed.back());
-        }
+    std::vector<std::shared_ptr<clsTasks>> vTaskWindows;
+    std::vector<std::shared_ptr<FakeView>> vProjectWindows;
+    std::vector<std::shared_ptr<clsSource>> vSourceWindows;
+    for (const char* szKey : {"One", "Two"}) {
+        vTaskWindows.push_back(std::make_shared<clsTasks>());
+        oHub.m_TaskWindows.Add(QString::fromLatin1(szKey), vTaskWindows.back());
+        vProjectWindows.push_back(std::make_shared<FakeView>());
+        oHub.m_ProjectWindows.Add(QString::fromLatin1(szKey), vProjectWindows.back());
+        vSourceWindows.push_back(std::make_shared<clsSource>());
+        oHub.m_SourceWindows.Add(QString::fromLatin1(szKey), vSourceWindows.back());
     }
 
     oHub.UpdateProgram(type);
 
     QCOMPARE(oToday->cRefreshed, today ? 1 : 0);
-    QCOMPARE(oTasks->cRefreshed, tasks ? 1 : 0);
+    QCOMPARE(oTasks->RefreshPending(), tasks);
     QCOMPARE(oArchive->cRefreshed, archive ? 1 : 0);
     QCOMPARE(oProjects->cRefreshProjects, projects ? 1 : 0);
     QCOMPARE(oProjects->cRefreshed, 0);
@@ -427,15 +431,19 @@ void tst_Application::updateProgram()
                                                : QStringList{QStringLiteral("Deleted project")};
     QCOMPARE(vNames, vExpected);
     // Whatever the type, every keyed view is marked.
-    for (const auto& oView : vKeyed)
+    for (const auto& oView : vTaskWindows)
+        QVERIFY(oView->RefreshPending());
+    for (const auto& oView : vProjectWindows)
         QCOMPARE(oView->cRefreshed, 1);
+    for (const auto& oView : vSourceWindows)
+        QVERIFY(oView->RefreshPending());
 }
 
 void tst_Application::updateProgramSkipsMissingViews()
 {
     TestHub oHub;
     auto oKeyed = std::make_shared<FakeView>();
-    oHub.m_SourceWindows.Add(QStringLiteral("Phone"), oKeyed);
+    oHub.m_ProjectWindows.Add(QStringLiteral("Apollo"), oKeyed);
     for (long tType = 0; tType <= 7; ++tType)
         oHub.UpdateProgram(tType);
     QCOMPARE(oKeyed->cRefreshed, 8);

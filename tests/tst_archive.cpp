@@ -8,6 +8,7 @@
 #include "data/PasswordHash.h"
 #include "data/clsDataService.h"
 #include "tasks/clsArchive.h"
+#include "tasks/clsTasks.h"
 #include "tasks/frmArchive.h"
 #include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
@@ -444,7 +445,7 @@ void tst_Archive::hubArchiveButton()
     QCOMPARE(oMain.MdiArea()->activeSubWindow(), pFrame);
 
     // The hub answers Unarchived with UpdateProgram(6): tasks and Today, not the archive.
-    auto oTasks = std::make_shared<FakeView>();
+    auto oTasks = std::make_shared<clsTasks>();
     auto oToday = std::make_shared<FakeView>();
     oHub.mo_Tasks = oTasks;
     oHub.mo_Today = oToday;
@@ -454,7 +455,7 @@ void tst_Archive::hubArchiveButton()
     QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, pView->visualRect(pView->model()->index(0, 1)).center());
     pForm->mnuTask(0)->trigger();
     QCOMPARE(TaskCount(), 1);
-    QCOMPARE(oTasks->cRefreshed, 1);
+    QVERIFY(oTasks->RefreshPending());
     QCOMPARE(oToday->cRefreshed, 1);
     QVERIFY(!pArchive->RefreshPending());
     // The types that concern the archive mark it.

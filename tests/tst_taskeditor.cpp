@@ -97,11 +97,8 @@ private:
     void WireSave(frmTask& fTask);
     long AddTask(const QString& sDescription, const QString& sStatus, const QVariant& vStart, const QVariant& vComplete,
                  const QVariant& vCreated = QDate(2026, 1, 15));
-    int TaskCount() const { return m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Tasks")).toInt(); }
-    QVariant Field(long lID, const QString& sField) const
-    {
-        return m_Db->Scalar(QStringLiteral("SELECT %1 FROM Tasks WHERE ID = ?").arg(sField), {qlonglong(lID)});
-    }
+    int TaskCount() const { return m_Db->Count(QStringLiteral("Tasks")); }
+    QVariant Field(long lID, const QString& sField) const { return m_Db->TaskField(lID, sField); }
 
     std::unique_ptr<TestDatabase> m_Db;
     std::shared_ptr<clsDataService> m_Service;

@@ -125,3 +125,29 @@ QVariantList TestDatabase::Values(const QString& sSQL, const QVariantList& vPara
         vValues << vRow.front();
     return vValues;
 }
+
+int TestDatabase::Count(const QString& sTable) const
+{
+    return Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sTable)).toInt();
+}
+
+QVariant TestDatabase::TaskField(long lID, const QString& sField) const
+{
+    return Scalar(QStringLiteral("SELECT %1 FROM Tasks WHERE ID = ?").arg(sField), {qlonglong(lID)});
+}
+
+long TestDatabase::AddTask(const QList<QPair<QString, QVariant>>& vFields) const
+{
+    QStringList vNames;
+    QStringList vMarks;
+    QVariantList vValues;
+    for (const auto& [sName, vValue] : vFields) {
+        vNames << sName;
+        vMarks << QStringLiteral("?");
+        vValues << vValue;
+    }
+    Exec(QStringLiteral("INSERT INTO Tasks (%1) VALUES (%2)").arg(vNames.join(QLatin1String(", ")),
+                                                                  vMarks.join(QLatin1String(", "))),
+         vValues);
+    return long(Scalar(QStringLiteral("SELECT MAX(ID) FROM Tasks")).toLongLong());
+}

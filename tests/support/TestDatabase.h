@@ -37,6 +37,11 @@ public:
     // The first column of every row.
     QVariantList Values(const QString& sSQL, const QVariantList& vParams = {}) const;
     OdbcConnection& Connection() const { return *m_Connection; }
+    // Adds a task with these fields and returns its ID.
+    long AddTask(const QList<QPair<QString, QVariant>>& vFields) const;
+    // The rows of a table, and one field of the task with that ID.
+    int Count(const QString& sTable) const;
+    QVariant TaskField(long lID, const QString& sField) const;
 
 private:
     QTemporaryDir m_Dir;

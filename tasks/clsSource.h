@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/RefreshTarget.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class clsDataService;
+class clsPickList;
+class clsProgConfig;
+class frmSource;
+
+// Opens the windows of one source's tasks and refreshes the newest of them; the main
+// window's Sources command has one more that only answers with a placeholder.
+class clsSource : public QObject, public RefreshTarget
+{
+    Q_OBJECT
+
+public:
+    void Init(std::shared_ptr<clsPickList> oPickList, std::shared_ptr<clsDataService> oDataService,
+              std::shared_ptr<clsProgConfig> oProgConfig);
+    void Refresh() override;
+    // 0 a new window of the source's tasks, 1 the source editor; other modes do nothing.
+    void Show(long tMode, const QString& sSource);
+
+    bool RefreshPending() const { return m_bRefreshPending; }
+    // The window opened last, while it is open.
+    frmSource* Window() const;
+
+private Q_SLOTS:
+    void mf_Source_Unloaded(const QString& sSource);
+    void mf_Source_Activate();
+
+private:
+    void OpenSourceWindow(const QString& sSource);
+    void ShowSourceEditor();
+
+    std::shared_ptr<clsPickList> m_PickList;
+    std::shared_ptr<clsDataService> m_DataService;
+    std::shared_ptr<clsProgConfig> m_ProgConfig;
+    QPointer<frmSource> mf_Source;
+    bool m_bRefreshPending = false;
+};

@@ -1,0 +1,181 @@
+#include "tasks/frmSource.h"
+
+#include "app/MsgBox.h"
+#include "app/Twips.h"
+#include "app/basMain.h"
+#include "data/DataGrid.h"
+#include "reports/clsReports.h"
+#include "tasks/clsTasks.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace {
+
+constexpr int kWidthTwips = 11010;
+constexpr int kHeightTwips = 9120;
+constexpr int kFrameLeftTwips = 50;
+constexpr int kGridLeftTwips = 75;
+
+}
+
+frmSource::frmSource() : MdiChild(QStringLiteral("frmSource"), QStringLiteral("Source:  "))
+{
+    m_fraTasks = basMain::Named(new QGroupBox(QStringLiteral("Tasks for Source"), this), QStringLiteral("fraTasks"),
+                                QStringLiteral("Tasks for Source"));
+    m_lblStatic = basMain::Named(new QLabel(QStringLiteral("Status Filter:")), QStringLiteral("lblStatic(1)"),
+                                 QStringLiteral("Status Filter:"));
+    auto* pRow = new QHBoxLayout;
+    pRow->addWidget(m_lblStatic);
+    const QString vStatus[4] = {QStringLiteral("Terminated"), QStringLiteral("Suspense"), QStringLiteral("Pending"),
+                                QStringLiteral("Active")};
+    // Shown from Active down to Terminated, as the boxes are numbered backwards.
+    for (int i = 3; i >= 0; --i) {
+        m_chkExclude[i] = basMain::Named(new QCheckBox(vStatus[i]), QStringLiteral("chkExclude(%1)").arg(i), vStatus[i]);
+        m_chkExclude[i]->setChecked(true);
+        pRow->addWidget(m_chkExclude[i]);
+    }
+    pRow->addStretch();
+    const QString vActions[3] = {QStringLiteral("Add Task"), QStringLiteral("Report"), QStringLiteral("Refresh")};
+    for (int i = 2; i >= 0; --i) {
+        m_cmdAction[i] = basMain::Named(new QPushButton(vActions[i]), QStringLiteral("cmdAction(%1)").arg(i), vActions[i]);
+        connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
+        pRow->addWidget(m_cmdAction[i]);
+    }
+    auto* pFrameLayout = new QVBoxLayout(m_fraTasks);
+    pFrameLayout->addLayout(pRow);
+    pFrameLayout->addStretch();
+
+    m_grdTasks = basMain::Named(new DataGrid(m_fraTasks), QStringLiteral("grdTasks"), QStringLiteral("Source tasks"));
+    QList<GridColumn> vColumns;
+    const std::pair<const char*, int> vFields[] = {{"ID", 0},           {"Project", 1800},     {"Status", 1200},
+                                                   {"Assigned", 1800}, {"Description", 4800}, {"Complete", 1400}};
+    for (const auto& [szField, iWidthTwips] : vFields) {
+        const QString sField = QLatin1String(szField);
+        vColumns << GridColumn{sField, sField, QString(), sField != QLatin1String("ID"), iWidthTwips};
+    }
+    m_grdTasks->SetColumns(vColumns);
+    connect(m_grdTasks, &DataGrid::DblClick, this, &frmSource::grdTasks_DblClick);
+    connect(m_grdTasks, &DataGrid::HeadClick, this, &frmSource::grdTasks_HeadClick);
+
+    Place(kWidthTwips, kHeightTwips, AllButtonHints);
+}
+
+frmSource::~frmSource()
+{
+    ReleaseTaskList();
+}
+
+QCheckBox* frmSource::chkExclude(int iIndex) const
+{
+    return iIndex >= 0 && iIndex < 4 ? m_chkExclude[iIndex] : nullptr;
+}
+
+QPushButton* frmSource::cmdAction(int iIndex) const
+{
+    return iIndex >= 0 && iIndex < 3 ? m_cmdAction[iIndex] : nullptr;
+}
+
+void frmSource::ReleaseTaskList()
+{
+    // The grid lets go of the rows before their provider goes.
+    m_grdTasks->SetDataSource(nullptr, QString());
+    mo_Tasks.reset();
+}
+
+void frmSource::Display(std::shared_ptr<clsDataService> oDataService, std::shared_ptr<clsProgConfig> oProgConfig,
+                        std::shared_ptr<clsPickList> oPickList, const QString& sSource)
+{
+    ReleaseTaskList();
+    m_Source = sSource;
+    SetCaption(QStringLiteral("Source:  ") + sSource);
+    m_DataService = std::move(oDataService);
+    m_ProgConfig = std::move(oProgConfig);
+    m_PickList = std::move(oPickList);
+    mo_Tasks = std::make_unique<clsTasks>();
+    mo_Tasks->Init(m_DataService, m_ProgConfig, m_PickList, m_grdTasks);
+    mo_Tasks->DisplaySourceTasks(sSource);
+    m_SortCaption = QStringLiteral("Project");
+    ShowSortCaption();
+    BringForward();
+}
+
+void frmSource::RefreshTasks()
+{
+    if (mo_Tasks)
+        mo_Tasks->RefreshProvider();
+}
+
+void frmSource::ShowSortCaption()
+{
+    m_fraTasks->setTitle(QStringLiteral("Source Tasks sorted by ") + m_SortCaption);
+    m_fraTasks->setAccessibleName(m_fraTasks->title());
+}
+
+void frmSource::Unload()
+{
+    ReleaseTaskList();
+    m_DataService.reset();
+    m_ProgConfig.reset();
+    m_PickList.reset();
+    deleteLater();
+    Q_EMIT Unloaded(m_Source);
+}
+
+void frmSource::resizeEvent(QResizeEvent* pEvent)
+{
+    MdiChild::resizeEvent(pEvent);
+    const int iDpiX = logicalDpiX();
+    const int iDpiY = logicalDpiY();
+    const double dFrameWidth = Twips::FromPixels(width(), iDpiX) - 100;
+    const double dFrameHeight = Twips::FromPixels(height(), iDpiY) - 500;
+    // Too small a window (minimised, say) keeps the last placement.
+    if (dFrameWidth <= 0 || dFrameHeight <= 0)
+        return;
+    m_fraTasks->setGeometry(Twips::ToPixels(kFrameLeftTwips, iDpiX), 0, Twips::ToPixels(dFrameWidth, iDpiX),
+                            Twips::ToPixels(dFrameHeight, iDpiY));
+    // The grid starts below the row of filter boxes and buttons.
+    const QLayout* pLayout = m_fraTasks->layout();
+    const int iTop = m_fraTasks->contentsRect().top() + pLayout->contentsMargins().top()
+                     + pLayout->itemAt(0)->sizeHint().height() + pLayout->spacing();
+    const double dGridTop = Twips::FromPixels(iTop, iDpiY);
+    const double dGridHeight = dFrameHeight - 100 - dGridTop;
+    if (dGridHeight > 0)
+        m_grdTasks->MoveTwips(kGridLeftTwips, dGridTop, dFrameWidth - 150, dGridHeight);
+}
+
+void frmSource::cmdAction_Click(int iIndex)
+{
+    switch (iIndex) {
+    case 0:
+        if (mo_Tasks)
+            mo_Tasks->ModifyTask(0, 0);
+        break;
+    case 1:
+        if (mo_Tasks && mo_Tasks->TaskData())
+            clsReports().DoReport(*mo_Tasks->TaskData(), rtSource, rmView, QString(), -1, etNone, QString());
+        break;
+    default:
+        // The status boxes do not filter yet.
+        MsgBox::Show(QStringLiteral("To Do: Hook up Status Filter"));
+        break;
+    }
+}
+
+void frmSource::grdTasks_DblClick()
+{
+    if (mo_Tasks)
+        mo_Tasks->ModifyTask(1, 0);
+}
+
+void frmSource::grdTasks_HeadClick(short iColIndex)
+{
+    m_SortCaption = m_grdTasks->ColumnCaption(iColIndex);
+    ShowSortCaption();
+    if (mo_Tasks)
+        mo_Tasks->SortTaskGrid(m_grdTasks->ColumnDataField(iColIndex));
+}
