@@ -8,11 +8,13 @@
 #include "app/clsUser.h"
 #include "app/frmLogin.h"
 #include "app/mdiManager.h"
+#include "contacts/clsContacts.h"
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
 #include "tasks/clsArchive.h"
 #include "tasks/clsSource.h"
 #include "tasks/clsTasks.h"
+#include "today/frmCalendar.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
@@ -166,7 +168,7 @@ void clsApplication::StartApplication()
     // Each view switches its own button on when it is built.
     for (int i = 0; i < mdiManager::ActionCount; ++i)
         mf_Parent->SetActionEnabled(i, false);
-    for (int iOpen : {2, 3, 7})
+    for (int iOpen : {2, 3, 5, 6, 7})
         mf_Parent->SetActionEnabled(iOpen, true);
     mf_Parent->showNormal();
 
@@ -231,6 +233,22 @@ void clsApplication::ShowSources()
     mo_Sources->Show(1, QString());
 }
 
+void clsApplication::ShowCalendar()
+{
+    if (!mf_Calendar)
+        mf_Calendar = new frmCalendar;
+    mf_Calendar->BringForward();
+}
+
+void clsApplication::ShowContacts()
+{
+    if (!mo_Contacts) {
+        mo_Contacts = std::make_shared<clsContacts>();
+        mo_Contacts->Init(m_DataService);
+    }
+    mo_Contacts->Show();
+}
+
 void clsApplication::ShowArchive()
 {
     if (!mo_Archive) {
@@ -263,13 +281,17 @@ void clsApplication::mf_Parent_MenuClick(short iIndex)
     case 3:
         ShowArchive();
         break;
+    case 5:
+        ShowCalendar();
+        break;
+    case 6:
+        ShowContacts();
+        break;
     case 7:
         ShowSources();
         break;
     case 0:
     case 4:
-    case 5:
-    case 6:
         // Each opener comes with its view; until then its button stays disabled.
         break;
     default:

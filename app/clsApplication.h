@@ -11,6 +11,8 @@
 #include <memory>
 
 class clsArchive;
+class clsContacts;
+class frmCalendar;
 class clsSource;
 class clsTasks;
 class clsDataService;
@@ -60,6 +62,9 @@ protected:
     std::shared_ptr<ProjectListTarget> mo_Projects;
     std::shared_ptr<clsTasks> mo_Tasks;
     std::shared_ptr<clsArchive> mo_Archive;
+    std::shared_ptr<clsContacts> mo_Contacts;
+    // The one calendar window, while it is open.
+    QPointer<frmCalendar> mf_Calendar;
     // The Sources command's controller; it opens no window.
     std::shared_ptr<clsSource> mo_Sources;
 
@@ -77,6 +82,8 @@ private:
     void ShowTasks();
     void ShowArchive();
     void ShowSources();
+    void ShowCalendar();
+    void ShowContacts();
     void EndApplication();
     mdiManager& Parent() const;
     // The manager check of the projects views, with its message for everybody else.

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void projectsPermission_data();
     void projectsPermission();
     void cascadeWindows();
+    void calendarAndContactsButtons();
     void closingMainWindowEndsProgram();
     void removeMembers_data();
     void removeMembers();
@@ -231,7 +232,7 @@ void tst_Application::startShowsFilledMainWindow()
 
     // Only the buttons with a view behind them are on.
     for (int i = 0; i < mdiManager::ActionCount; ++i)
-        QVERIFY2(oMain.cmdAction(i)->isEnabled() == (i == 2 || i == 3 || i == 7), qPrintable(oMain.cmdAction(i)->text()));
+        QVERIFY2(oMain.cmdAction(i)->isEnabled() == (i == 2 || i == 3 || i == 5 || i == 6 || i == 7), qPrintable(oMain.cmdAction(i)->text()));
 }
 
 void tst_Application::projectsPermission_data()
@@ -247,7 +248,7 @@ void tst_Application::projectsPermission_data()
     QTest::newRow("manager, double-click on a project") << QStringLiteral("Ellen Marsh")
                                                         << QStringLiteral("project") << false;
     QTest::newRow("staff, buttons without a view yet") << QStringLiteral("Tom Baker")
-                                                       << QStringLiteral("menu 0 4 5 6") << false;
+                                                       << QStringLiteral("menu 0 4") << false;
     QTest::newRow("staff, undefined menu items") << QStringLiteral("Tom Baker") << QStringLiteral("menu -1 8 100")
                                                  << false;
 }
@@ -284,6 +285,24 @@ void tst_Application::projectsPermission()
     QCOMPARE(oMain.MdiArea()->subWindowList().size(), 0);
     QCOMPARE(oHub.m_ProjectWindows.Count() + oHub.m_TaskWindows.Count() + oHub.m_SourceWindows.Count(), 0);
     QCOMPARE(oMain.lstProjects()->count(), 3);
+}
+
+void tst_Application::calendarAndContactsButtons()
+{
+    TestHub oHub;
+    StartAs(oHub, QStringLiteral("Tom Baker"));
+    mdiManager& oMain = *oHub.mf_Parent;
+    // One window each, however often the button is pressed.
+    for (int i = 0; i < 2; ++i) {
+        oMain.cmdAction(5)->click();
+        oMain.cmdAction(6)->click();
+    }
+    QStringList vTitles;
+    for (const QMdiSubWindow* pChild : oMain.MdiArea()->subWindowList())
+        vTitles << pChild->widget()->windowTitle();
+    vTitles.sort();
+    QCOMPARE(vTitles, (QStringList{"Calendar", "Contacts"}));
+    QVERIFY(m_Boxes->Texts().isEmpty());
 }
 
 void tst_Application::cascadeWindows()
