@@ -85,6 +85,7 @@ void MdiChild::BringForward()
 void MdiChild::closeEvent(QCloseEvent* pEvent)
 {
     pEvent->accept();
+    m_bClosed = true;
     Unload();
 }
 

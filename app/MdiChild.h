@@ -22,6 +22,9 @@ public:
     // The main window's frame around this window, or nothing for a window of its own.
     QMdiSubWindow* Frame() const;
 
+    // Closed by the user or the program: on its way out, whatever still points at it.
+    bool IsClosed() const { return m_bClosed; }
+
     // The main window on screen, if any.
     static mdiManager* OpenMainWindow();
 
@@ -46,4 +49,5 @@ protected:
 
 private:
     QPointer<QMdiSubWindow> m_Frame;
+    bool m_bClosed = false;
 };

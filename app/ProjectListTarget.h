@@ -3,11 +3,12 @@
 #include "app/ListControl.h"
 #include "app/RefreshTarget.h"
 
-// What the hub asks of the projects list controller besides Refresh: to mark its list of
-// projects stale, and to fill a list (the main window's) with the project names.
+// What the hub asks of the projects list controller besides Refresh: to show its window, to
+// mark its list of projects stale, and to fill a list (the main window's) with the names.
 class ProjectListTarget : public RefreshTarget
 {
 public:
+    virtual void Show() = 0;
     virtual void RefreshProjects() = 0;
     virtual void LoadQuickView(ListControl lst) = 0;
 };

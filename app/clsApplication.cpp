@@ -11,6 +11,7 @@
 #include "contacts/clsContacts.h"
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
+#include "projects/clsProjects.h"
 #include "tasks/clsArchive.h"
 #include "tasks/clsSource.h"
 #include "tasks/clsTasks.h"
@@ -168,7 +169,7 @@ void clsApplication::StartApplication()
     // Each view switches its own button on when it is built.
     for (int i = 0; i < mdiManager::ActionCount; ++i)
         mf_Parent->SetActionEnabled(i, false);
-    for (int iOpen : {2, 3, 5, 6, 7})
+    for (int iOpen : {1, 2, 3, 5, 6, 7})
         mf_Parent->SetActionEnabled(iOpen, true);
     mf_Parent->showNormal();
 
@@ -211,6 +212,19 @@ void clsApplication::EndApplication()
             mf_Parent->deleteLater();
         mf_Parent.clear();
     });
+}
+
+void clsApplication::ShowProjects()
+{
+    if (!MayViewProjects())
+        return;
+    if (!mo_Projects) {
+        auto oProjects = std::make_shared<clsProjects>();
+        oProjects->Init(m_DataService, m_ProgConfig, m_PickList, m_UserProfile->User(), QString());
+        connect(oProjects.get(), &clsProjects::ProjectUpdated, this, &clsApplication::mo_Projects_ProjectUpdated);
+        mo_Projects = std::move(oProjects);
+    }
+    mo_Projects->Show();
 }
 
 void clsApplication::ShowTasks()
@@ -272,8 +286,7 @@ void clsApplication::mf_Parent_MenuClick(short iIndex)
 {
     switch (iIndex) {
     case 1:
-        // Only the permission check so far: the projects view comes with its own change.
-        MayViewProjects();
+        ShowProjects();
         break;
     case 2:
         ShowTasks();
@@ -309,11 +322,20 @@ void clsApplication::mf_Parent_Unloaded(short& iCancel, short iUnloadMode)
 
 void clsApplication::mf_Parent_LoadProject(const QString& sProjName)
 {
-    Q_UNUSED(sProjName);
     if (!MayViewProjects())
         return;
-    // The per-project controller comes with the project window; until then there is
-    // nothing to look up in m_ProjectWindows or to open.
+    const QString sRoutine = QStringLiteral("LoadProject");
+    RunStep(sRoutine, [&] {
+        if (m_ProjectWindows.Find(sProjName))
+            return;
+        auto oProject = MakeKeyedView<clsProjects>();
+        oProject->Init(m_DataService, m_ProgConfig, m_PickList, m_UserProfile->User(), sProjName);
+        m_ProjectWindows.Add(sProjName, oProject);
+    });
+    RunStep(sRoutine, [&] {
+        if (const auto oStored = m_ProjectWindows.Find(sProjName))
+            oStored->LoadProjectForm(sProjName);
+    });
 }
 
 void clsApplication::mf_Parent_LoadTasks(const QString& sResource)

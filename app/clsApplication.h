@@ -12,6 +12,7 @@
 
 class clsArchive;
 class clsContacts;
+class clsProjects;
 class frmCalendar;
 class clsSource;
 class clsTasks;
@@ -70,7 +71,7 @@ protected:
 
     // Open per-resource task windows, per-project windows and per-source windows.
     KeyedViews<clsTasks> m_TaskWindows;
-    KeyedViews<RefreshTarget> m_ProjectWindows;
+    KeyedViews<clsProjects> m_ProjectWindows;
     KeyedViews<clsSource> m_SourceWindows;
 
     std::shared_ptr<clsDataService> m_DataService;
@@ -79,6 +80,7 @@ protected:
     std::shared_ptr<clsPickList> m_PickList;
 
 private:
+    void ShowProjects();
     void ShowTasks();
     void ShowArchive();
     void ShowSources();

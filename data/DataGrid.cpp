@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -235,6 +236,23 @@ void DataGrid::ResetModel()
             pHeader->resizeSection(i, vWidths.at(i));
     ApplyColumnLayout();
     SyncCurrentRow();
+}
+
+void DataGrid::FitInFrame()
+{
+    const QWidget* pFrame = parentWidget();
+    const QLayout* pLayout = pFrame ? pFrame->layout() : nullptr;
+    if (!pLayout || pLayout->count() == 0)
+        return;
+    const int iTop = pFrame->contentsRect().top() + pLayout->contentsMargins().top()
+                     + pLayout->itemAt(0)->sizeHint().height() + pLayout->spacing();
+    const int iDpiX = logicalDpiX();
+    const int iDpiY = logicalDpiY();
+    const double dTop = Twips::FromPixels(iTop, iDpiY);
+    const double dWidth = Twips::FromPixels(pFrame->width(), iDpiX) - 150;
+    const double dHeight = Twips::FromPixels(pFrame->height(), iDpiY) - 100 - dTop;
+    if (dWidth > 0 && dHeight > 0)
+        MoveTwips(75, dTop, dWidth, dHeight);
 }
 
 void DataGrid::ApplyColumnLayout()

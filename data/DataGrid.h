@@ -53,6 +53,9 @@ public:
     // Placement in twips, as windows' resize rules give it.
     int TopTwips() const;
     void MoveTwips(double dLeft, double dTop, double dWidth, double dHeight);
+    // Inside its frame, below the frame's first row of controls: 150 twips narrower than the
+    // frame and 100 twips short of its bottom. A frame too small leaves the grid as it was.
+    void FitInFrame();
 
     // The Windows key code KeyDown gives for a Qt key: 46 for Delete, letters and digits as
     // their upper-case ASCII codes, the usual codes of editing, moving and function keys, 0

@@ -5,6 +5,7 @@
 #include "app/basMain.h"
 #include "data/DataGrid.h"
 #include "reports/clsReports.h"
+#include "tasks/StatusFilterRow.h"
 #include "tasks/clsTasks.h"
 
 #include <QCheckBox>
@@ -19,7 +20,6 @@ namespace {
 constexpr int kWidthTwips = 11010;
 constexpr int kHeightTwips = 9120;
 constexpr int kFrameLeftTwips = 50;
-constexpr int kGridLeftTwips = 75;
 
 }
 
@@ -27,18 +27,8 @@ frmSource::frmSource() : MdiChild(QStringLiteral("frmSource"), QStringLiteral("S
 {
     m_fraTasks = basMain::Named(new QGroupBox(QStringLiteral("Tasks for Source"), this), QStringLiteral("fraTasks"),
                                 QStringLiteral("Tasks for Source"));
-    m_lblStatic = basMain::Named(new QLabel(QStringLiteral("Status Filter:")), QStringLiteral("lblStatic(1)"),
-                                 QStringLiteral("Status Filter:"));
     auto* pRow = new QHBoxLayout;
-    pRow->addWidget(m_lblStatic);
-    const QString vStatus[4] = {QStringLiteral("Terminated"), QStringLiteral("Suspense"), QStringLiteral("Pending"),
-                                QStringLiteral("Active")};
-    // Shown from Active down to Terminated, as the boxes are numbered backwards.
-    for (int i = 3; i >= 0; --i) {
-        m_chkExclude[i] = basMain::Named(new QCheckBox(vStatus[i]), QStringLiteral("chkExclude(%1)").arg(i), vStatus[i]);
-        m_chkExclude[i]->setChecked(true);
-        pRow->addWidget(m_chkExclude[i]);
-    }
+    m_StatusFilter = std::make_unique<StatusFilterRow>(pRow);
     pRow->addStretch();
     const QString vActions[3] = {QStringLiteral("Add Task"), QStringLiteral("Report"), QStringLiteral("Refresh")};
     for (int i = 2; i >= 0; --i) {
@@ -70,9 +60,14 @@ frmSource::~frmSource()
     ReleaseTaskList();
 }
 
+QLabel* frmSource::lblStatic(int iIndex) const
+{
+    return iIndex == 1 ? m_StatusFilter->Label() : nullptr;
+}
+
 QCheckBox* frmSource::chkExclude(int iIndex) const
 {
-    return iIndex >= 0 && iIndex < 4 ? m_chkExclude[iIndex] : nullptr;
+    return m_StatusFilter->Box(iIndex);
 }
 
 QPushButton* frmSource::cmdAction(int iIndex) const
@@ -138,14 +133,7 @@ void frmSource::resizeEvent(QResizeEvent* pEvent)
         return;
     m_fraTasks->setGeometry(Twips::ToPixels(kFrameLeftTwips, iDpiX), 0, Twips::ToPixels(dFrameWidth, iDpiX),
                             Twips::ToPixels(dFrameHeight, iDpiY));
-    // The grid starts below the row of filter boxes and buttons.
-    const QLayout* pLayout = m_fraTasks->layout();
-    const int iTop = m_fraTasks->contentsRect().top() + pLayout->contentsMargins().top()
-                     + pLayout->itemAt(0)->sizeHint().height() + pLayout->spacing();
-    const double dGridTop = Twips::FromPixels(iTop, iDpiY);
-    const double dGridHeight = dFrameHeight - 100 - dGridTop;
-    if (dGridHeight > 0)
-        m_grdTasks->MoveTwips(kGridLeftTwips, dGridTop, dFrameWidth - 150, dGridHeight);
+    m_grdTasks->FitInFrame();
 }
 
 void frmSource::cmdAction_Click(int iIndex)

@@ -13,6 +13,7 @@ class clsDataService;
 class clsPickList;
 class clsProgConfig;
 class clsTasks;
+class StatusFilterRow;
 
 // The tasks of one source in a grid, served by a task list controller of its own: add and
 // edit tasks, sort by a heading, a report of the rows shown.
@@ -32,7 +33,7 @@ public:
     QString Source() const { return m_Source; }
     clsTasks* TaskList() const { return mo_Tasks.get(); }
     QGroupBox* fraTasks() const { return m_fraTasks; }
-    QLabel* lblStatic(int iIndex) const { return iIndex == 1 ? m_lblStatic : nullptr; }
+    QLabel* lblStatic(int iIndex) const;
     QCheckBox* chkExclude(int iIndex) const;
     QPushButton* cmdAction(int iIndex) const;
     DataGrid* grdTasks() const { return m_grdTasks; }
@@ -54,8 +55,7 @@ private:
     void ReleaseTaskList();
 
     QGroupBox* m_fraTasks = nullptr;
-    QLabel* m_lblStatic = nullptr;
-    QCheckBox* m_chkExclude[4] = {};
+    std::unique_ptr<StatusFilterRow> m_StatusFilter;
     QPushButton* m_cmdAction[3] = {};
     DataGrid* m_grdTasks = nullptr;
 

@@ -4,11 +4,13 @@
 #include "app/AppError.h"
 #include "app/ListControl.h"
 #include "app/PlanwrightApplication.h"
+#include "app/ControlRegistry.h"
 #include "app/clsApplication.h"
 #include "app/frmLogin.h"
 #include "app/mdiManager.h"
 #include "data/PasswordHash.h"
 #include "tasks/clsArchive.h"
+#include "projects/clsProjects.h"
 #include "tasks/clsSource.h"
 #include "tasks/clsTasks.h"
 #include "tests/support/LoginScript.h"
@@ -41,6 +43,7 @@ class FakeProjects : public ProjectListTarget
 {
 public:
     void Refresh() override { ++cRefreshed; }
+    void Show() override {}
     void RefreshProjects() override { ++cRefreshProjects; }
     void LoadQuickView(ListControl lst) override
     {
@@ -129,6 +132,9 @@ private:
 
 void tst_Application::initTestCase()
 {
+    // Date boxes come from the program folder's control libraries, whatever folder a test
+    // later names as the program's.
+    ControlRegistry::Program();
     m_sHash = PasswordHash::Hash(QStringLiteral("demo"));
 }
 
@@ -232,7 +238,7 @@ void tst_Application::startShowsFilledMainWindow()
 
     // Only the buttons with a view behind them are on.
     for (int i = 0; i < mdiManager::ActionCount; ++i)
-        QVERIFY2(oMain.cmdAction(i)->isEnabled() == (i == 2 || i == 3 || i == 5 || i == 6 || i == 7), qPrintable(oMain.cmdAction(i)->text()));
+        QVERIFY2(oMain.cmdAction(i)->isEnabled() == (i != 0 && i != 4), qPrintable(oMain.cmdAction(i)->text()));
 }
 
 void tst_Application::projectsPermission_data()
@@ -240,17 +246,18 @@ void tst_Application::projectsPermission_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("windows");
 
-    QTest::newRow("staff, Projects button") << QStringLiteral("Tom Baker") << QStringLiteral("menu 1") << true;
+    QTest::newRow("staff, Projects button") << QStringLiteral("Tom Baker") << QStringLiteral("menu 1") << true << 0;
     QTest::newRow("staff, double-click on a project") << QStringLiteral("Tom Baker") << QStringLiteral("project")
-                                                      << true;
-    QTest::newRow("manager, Projects button") << QStringLiteral("Ellen Marsh") << QStringLiteral("menu 1") << false;
+                                                      << true << 0;
+    QTest::newRow("manager, Projects button") << QStringLiteral("Ellen Marsh") << QStringLiteral("menu 1") << false << 1;
     QTest::newRow("manager, double-click on a project") << QStringLiteral("Ellen Marsh")
-                                                        << QStringLiteral("project") << false;
+                                                        << QStringLiteral("project") << false << 1;
     QTest::newRow("staff, buttons without a view yet") << QStringLiteral("Tom Baker")
-                                                       << QStringLiteral("menu 0 4") << false;
+                                                       << QStringLiteral("menu 0 4") << false << 0;
     QTest::newRow("staff, undefined menu items") << QStringLiteral("Tom Baker") << QStringLiteral("menu -1 8 100")
-                                                 << false;
+                                                 << false << 0;
 }
 
 void tst_Application::projectsPermission()
@@ -258,6 +265,7 @@ void tst_Application::projectsPermission()
     QFETCH(QString, user);
     QFETCH(QString, action);
     QFETCH(bool, refused);
+    QFETCH(int, windows);
 
     TestHub oHub;
     StartAs(oHub, user);
@@ -282,8 +290,9 @@ void tst_Application::projectsPermission()
     QCOMPARE(m_Boxes->Texts(), vExpected);
     if (refused)
         QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::Information);
-    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 0);
-    QCOMPARE(oHub.m_ProjectWindows.Count() + oHub.m_TaskWindows.Count() + oHub.m_SourceWindows.Count(), 0);
+    QCOMPARE(oMain.MdiArea()->subWindowList().size(), windows);
+    QCOMPARE(oHub.m_ProjectWindows.Count() + oHub.m_TaskWindows.Count() + oHub.m_SourceWindows.Count(),
+             action == QLatin1String("project") ? windows : 0);
     QCOMPARE(oMain.lstProjects()->count(), 3);
 }
 
@@ -363,7 +372,7 @@ void tst_Application::removeMembers()
 
     TestHub oHub;
     oHub.m_TaskWindows.Add(QStringLiteral("Tom Baker"), std::make_shared<clsTasks>());
-    oHub.m_ProjectWindows.Add(QStringLiteral("Apollo"), std::make_shared<FakeView>());
+    oHub.m_ProjectWindows.Add(QStringLiteral("Apollo"), std::make_shared<clsProjects>());
     oHub.m_SourceWindows.Add(QStringLiteral("Phone"), std::make_shared<clsSource>());
     const auto fnCount = [&oHub](int iSet) {
         switch (iSet) {
@@ -425,12 +434,12 @@ void tst_Application::updateProgram()
     oHub.mo_Archive = oArchive;
     oHub.mo_Projects = oProjects;
     std::vector<std::shared_ptr<clsTasks>> vTaskWindows;
-    std::vector<std::shared_ptr<FakeView>> vProjectWindows;
+    std::vector<std::shared_ptr<clsProjects>> vProjectWindows;
     std::vector<std::shared_ptr<clsSource>> vSourceWindows;
     for (const char* szKey : {"One", "Two"}) {
         vTaskWindows.push_back(std::make_shared<clsTasks>());
         oHub.m_TaskWindows.Add(QString::fromLatin1(szKey), vTaskWindows.back());
-        vProjectWindows.push_back(std::make_shared<FakeView>());
+        vProjectWindows.push_back(std::make_shared<clsProjects>());
         oHub.m_ProjectWindows.Add(QString::fromLatin1(szKey), vProjectWindows.back());
         vSourceWindows.push_back(std::make_shared<clsSource>());
         oHub.m_SourceWindows.Add(QString::fromLatin1(szKey), vSourceWindows.back());
@@ -453,7 +462,7 @@ void tst_Application::updateProgram()
     for (const auto& oView : vTaskWindows)
         QVERIFY(oView->RefreshPending());
     for (const auto& oView : vProjectWindows)
-        QCOMPARE(oView->cRefreshed, 1);
+        QVERIFY(oView->TasksRefreshPending());
     for (const auto& oView : vSourceWindows)
         QVERIFY(oView->RefreshPending());
 }
@@ -461,11 +470,12 @@ void tst_Application::updateProgram()
 void tst_Application::updateProgramSkipsMissingViews()
 {
     TestHub oHub;
-    auto oKeyed = std::make_shared<FakeView>();
-    oHub.m_ProjectWindows.Add(QStringLiteral("Apollo"), oKeyed);
-    for (long tType = 0; tType <= 7; ++tType)
+    for (long tType = 0; tType <= 7; ++tType) {
+        auto oKeyed = std::make_shared<clsProjects>();
+        oHub.m_ProjectWindows.Add(QStringLiteral("Apollo"), oKeyed);
         oHub.UpdateProgram(tType);
-    QCOMPARE(oKeyed->cRefreshed, 8);
+        QVERIFY(oKeyed->TasksRefreshPending());
+    }
 }
 
 void tst_Application::unhandledErrorEndsProgram_data()

@@ -19,6 +19,7 @@
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestHub.h"
+#include "tests/support/ViewFixture.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -65,9 +66,7 @@ private:
     frmSource& Open(const QString& sSource = QStringLiteral("Meeting"));
 
     std::unique_ptr<TestDatabase> m_Db;
-    std::shared_ptr<clsDataService> m_Service;
-    std::shared_ptr<clsPickList> m_Pick;
-    std::unique_ptr<MsgBoxRecorder> m_Boxes;
+    ViewFixture m_View;
     std::unique_ptr<clsSource> m_Source;
 };
 
@@ -96,27 +95,15 @@ void tst_Source::init()
     AddTask(QStringLiteral("Apollo"), QStringLiteral("Ana Lima"), QStringLiteral("Answer the tender"),
             QStringLiteral("Active"), QStringLiteral("E-mail"), QDate(2026, 3, 3));
 
-    m_Service = std::make_shared<clsDataService>();
     QString sMsg;
-    QVERIFY2(m_Service->Init(m_Db->DsnPath(), sMsg), qPrintable(sMsg));
-    m_Pick = std::make_shared<clsPickList>();
-    m_Pick->Init(*m_Service);
-    m_Boxes = std::make_unique<MsgBoxRecorder>();
+    QVERIFY2(m_View.Connect(*m_Db, sMsg), qPrintable(sMsg));
 }
 
 void tst_Source::cleanup()
 {
     m_Source.reset();
-    for (QWidget* pWindow : QApplication::topLevelWidgets())
-        if (pWindow->isVisible())
-            pWindow->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetGApp(nullptr);
-    m_Boxes.reset();
-    m_Pick.reset();
-    m_Service.reset();
+    m_View.Release();
     m_Db.reset();
-    qunsetenv("PLANWRIGHT_HOME");
 }
 
 long tst_Source::AddTask(const QString& sProject, const QString& sAssigned, const QString& sDescription,
@@ -130,7 +117,7 @@ frmSource& tst_Source::Open(const QString& sSource)
 {
     if (!m_Source) {
         m_Source = std::make_unique<clsSource>();
-        m_Source->Init(m_Pick, m_Service, nullptr);
+        m_Source->Init(m_View.Pick, m_View.Service, nullptr);
     }
     m_Source->Show(0, sSource);
     return *m_Source->Window();
@@ -196,8 +183,8 @@ void tst_Source::statusBoxesDoNotFilter()
     AddTask(QStringLiteral("Apollo"), QStringLiteral("Ana Lima"), QStringLiteral("Book the room"),
             QStringLiteral("Active"), QStringLiteral("Meeting"), NullValue());
     fSource.cmdAction(2)->click();
-    QCOMPARE(m_Boxes->Texts(), QStringList{QStringLiteral("To Do: Hook up Status Filter")});
-    QCOMPARE(m_Boxes->Requests().first().Buttons, QMessageBox::Ok);
+    QCOMPARE(m_View.Boxes->Texts(), QStringList{QStringLiteral("To Do: Hook up Status Filter")});
+    QCOMPARE(m_View.Boxes->Requests().first().Buttons, QMessageBox::Ok);
     QCOMPARE(GridColumnText(*fSource.grdTasks(), QStringLiteral("ID")).size(), 3);
 }
 
@@ -309,7 +296,7 @@ void tst_Source::hubOpeners()
 
     // The Sources button only says the editor is still to come.
     oMain.cmdAction(7)->click();
-    QCOMPARE(m_Boxes->Texts(), QStringList{QStringLiteral("To do: Create Source Editor")});
+    QCOMPARE(m_View.Boxes->Texts(), QStringList{QStringLiteral("To do: Create Source Editor")});
     QCOMPARE(oMain.MdiArea()->subWindowList().size(), 0);
 
     // A double-click on a source opens a window of its tasks; a second one opens another.

@@ -22,6 +22,7 @@
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestHub.h"
+#include "tests/support/ViewFixture.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -88,9 +89,7 @@ private:
     QVariant Field(long lID, const QString& sField) const { return m_Db->TaskField(lID, sField); }
 
     std::unique_ptr<TestDatabase> m_Db;
-    std::shared_ptr<clsDataService> m_Service;
-    std::shared_ptr<clsPickList> m_Pick;
-    std::unique_ptr<MsgBoxRecorder> m_Boxes;
+    ViewFixture m_View;
     std::unique_ptr<clsTasks> m_Tasks;
     long m_lManual = 0;   // Apollo, Ana Lima, Active
     long m_lSurvey = 0;   // Zephyr, Ana Lima, Terminated
@@ -129,26 +128,15 @@ void tst_TaskList::init()
     m_lBudget = AddTask(QStringLiteral("Apollo"), QStringLiteral("Ellen Marsh"), QStringLiteral("Budget review"),
                         QStringLiteral("Suspense"), NullValue(), NullValue());
 
-    m_Service = std::make_shared<clsDataService>();
     QString sMsg;
-    QVERIFY2(m_Service->Init(m_Db->DsnPath(), sMsg), qPrintable(sMsg));
-    m_Pick = std::make_shared<clsPickList>();
-    m_Pick->Init(*m_Service);
-    m_Boxes = std::make_unique<MsgBoxRecorder>();
+    QVERIFY2(m_View.Connect(*m_Db, sMsg), qPrintable(sMsg));
 }
 
 void tst_TaskList::cleanup()
 {
     m_Tasks.reset();
-    for (QWidget* pWindow : QApplication::topLevelWidgets())
-        if (pWindow->isVisible())
-            pWindow->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_Boxes.reset();
-    m_Pick.reset();
-    m_Service.reset();
+    m_View.Release();
     m_Db.reset();
-    qunsetenv("PLANWRIGHT_HOME");
 }
 
 long tst_TaskList::AddTask(const QString& sProject, const QString& sAssigned, const QString& sDescription,
@@ -163,7 +151,7 @@ frmTasks& tst_TaskList::Open(const QString& sResource)
 {
     if (!m_Tasks) {
         m_Tasks = std::make_unique<clsTasks>();
-        m_Tasks->Init(m_Service, nullptr, m_Pick, nullptr);
+        m_Tasks->Init(m_View.Service, nullptr, m_View.Pick, nullptr);
     }
     m_Tasks->Show(sResource);
     return *m_Tasks->Window();
@@ -344,7 +332,7 @@ void tst_TaskList::terminateWithoutRow()
     frmTasks& fTasks = Open();
     fTasks.mnuTaskEdit(0)->trigger();
     Q_EMIT fTasks.Modify(2);
-    QCOMPARE(m_Boxes->Texts(), QStringList{QStringLiteral("Confirm deletion of this task")});
+    QCOMPARE(m_View.Boxes->Texts(), QStringList{QStringLiteral("Confirm deletion of this task")});
     QCOMPARE(m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Tasks_Archive")).toInt(), 0);
 }
 
@@ -366,15 +354,15 @@ void tst_TaskList::deleteTask()
     frmTasks& fTasks = Open();
     QSignalSpy oUpdated(m_Tasks.get(), &clsTasks::TaskUpdated);
     SelectRow(int(GridColumnText(*m_Tasks->Window()->grdTasks(), QStringLiteral("ID")).indexOf(QString::number(m_lNotes))));
-    m_Boxes->Answer(yes ? QMessageBox::Yes : QMessageBox::No);
+    m_View.Boxes->Answer(yes ? QMessageBox::Yes : QMessageBox::No);
     if (byKey)
         QTest::keyClick(fTasks.grdTasks()->View(), Qt::Key_Delete);
     else
         fTasks.mnuTaskEdit(2)->trigger();
 
-    QCOMPARE(m_Boxes->Texts(), QStringList{QStringLiteral("Confirm deletion of this task")});
-    QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::Question);
-    QCOMPARE(m_Boxes->Requests().first().Buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(m_View.Boxes->Texts(), QStringList{QStringLiteral("Confirm deletion of this task")});
+    QCOMPARE(m_View.Boxes->Requests().first().IconKind, MsgBox::Icon::Question);
+    QCOMPARE(m_View.Boxes->Requests().first().Buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(TaskCount(), yes ? 4 : 5);
     const QVariantList vArchived =
         m_Db->Values(QStringLiteral("SELECT Description FROM Tasks_Archive WHERE Assigned = ?"), {"Dan O'Neil"});
@@ -413,11 +401,11 @@ void tst_TaskList::archiveTerminated()
             QStringLiteral("Print the manual"),
             QStringLiteral("Active"), QDate(2026, 5, 1), NullValue());
     QSignalSpy oUpdated(m_Tasks.get(), &clsTasks::TaskUpdated);
-    m_Boxes->Answer(yes ? QMessageBox::Yes : QMessageBox::No);
+    m_View.Boxes->Answer(yes ? QMessageBox::Yes : QMessageBox::No);
     fTasks.cmdAction(1)->click();
 
-    QCOMPARE(m_Boxes->Texts(), QStringList{QStringLiteral("Please confirm archiving of all terminated tasks.")});
-    QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::Question);
+    QCOMPARE(m_View.Boxes->Texts(), QStringList{QStringLiteral("Please confirm archiving of all terminated tasks.")});
+    QCOMPARE(m_View.Boxes->Requests().first().IconKind, MsgBox::Icon::Question);
     QCOMPARE(m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Tasks_Archive")).toInt(), archived);
     QCOMPARE(TaskCount(), 6 - archived);
     QCOMPARE(oUpdated.size(), 1);

@@ -151,3 +151,24 @@ long TestDatabase::AddTask(const QList<QPair<QString, QVariant>>& vFields) const
          vValues);
     return long(Scalar(QStringLiteral("SELECT MAX(ID) FROM Tasks")).toLongLong());
 }
+
+void TestDatabase::Refuse(const QString& sTable, const QString& sEvent) const
+{
+    const QString sTrigger = sTable + QLatin1Char('_') + sEvent + QStringLiteral("_refused");
+    if (SelectedEngine() == Engine::SQLite) {
+        Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                 .arg(sTrigger, sEvent, sTable));
+        return;
+    }
+    Exec(QStringLiteral("CREATE OR REPLACE FUNCTION planwright_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                        "'BEGIN RAISE EXCEPTION ''refused''; END'"));
+    Exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION planwright_refuse()")
+             .arg(sTrigger, sEvent, sTable));
+}
+
+void TestDatabase::Allow(const QString& sTable, const QString& sEvent) const
+{
+    const QString sTrigger = sTable + QLatin1Char('_') + sEvent + QStringLiteral("_refused");
+    Exec(SelectedEngine() == Engine::SQLite ? QStringLiteral("DROP TRIGGER %1").arg(sTrigger)
+                                            : QStringLiteral("DROP TRIGGER %1 ON %2").arg(sTrigger, sTable));
+}

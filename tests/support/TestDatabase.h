@@ -37,6 +37,10 @@ public:
     // The first column of every row.
     QVariantList Values(const QString& sSQL, const QVariantList& vParams = {}) const;
     OdbcConnection& Connection() const { return *m_Connection; }
+    // From now on the engine refuses sEvent ("INSERT", "UPDATE", "DELETE") on sTable, until
+    // Allow is called for the same pair.
+    void Refuse(const QString& sTable, const QString& sEvent) const;
+    void Allow(const QString& sTable, const QString& sEvent) const;
     // Adds a task with these fields and returns its ID.
     long AddTask(const QList<QPair<QString, QVariant>>& vFields) const;
     // The rows of a table, and one field of the task with that ID.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tests/support/MsgBoxRecorder.h"
+
+#include <QString>
+
+#include <memory>
+
+class TestDatabase;
+class clsDataService;
+class clsPickList;
+
+// What a view test opens over its fixture database (the data service, the pick lists, a
+// recorder answering the message boxes), and the clean-up after each case.
+class ViewFixture
+{
+public:
+    // Once the fixture rows are in: the pick lists read them here.
+    bool Connect(const TestDatabase& oDb, QString& sMsg);
+    // Closes every window, lets deferred deletions run, forgets the hub and the services.
+    void Release();
+
+    std::shared_ptr<clsDataService> Service;
+    std::shared_ptr<clsPickList> Pick;
+    std::unique_ptr<MsgBoxRecorder> Boxes;
+};
