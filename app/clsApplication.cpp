@@ -15,6 +15,7 @@
 #include "tasks/clsArchive.h"
 #include "tasks/clsSource.h"
 #include "tasks/clsTasks.h"
+#include "today/clsToday.h"
 #include "today/frmCalendar.h"
 
 #include <QGuiApplication>
@@ -169,11 +170,11 @@ void clsApplication::StartApplication()
     // Each view switches its own button on when it is built.
     for (int i = 0; i < mdiManager::ActionCount; ++i)
         mf_Parent->SetActionEnabled(i, false);
-    for (int iOpen : {1, 2, 3, 5, 6, 7})
+    for (int iOpen : {0, 1, 2, 3, 5, 6, 7})
         mf_Parent->SetActionEnabled(iOpen, true);
     mf_Parent->showNormal();
 
-    // ShowToday opens the agenda here once the Today view exists.
+    ShowToday();
 
     m_DataService->LoadProjects(ListControl(mf_Parent->lstProjects()));
     m_PickList->LoadPickList(ListControl(mf_Parent->lstTask()), plResources);
@@ -212,6 +213,17 @@ void clsApplication::EndApplication()
             mf_Parent->deleteLater();
         mf_Parent.clear();
     });
+}
+
+void clsApplication::ShowToday()
+{
+    if (!mo_Today) {
+        auto oToday = std::make_shared<clsToday>();
+        oToday->Init(m_DataService, m_ProgConfig, m_PickList);
+        connect(oToday.get(), &clsToday::TaskUpdated, this, &clsApplication::mo_Today_TaskUpdated);
+        mo_Today = std::move(oToday);
+    }
+    mo_Today->Show();
 }
 
 void clsApplication::ShowProjects()
@@ -285,6 +297,9 @@ bool clsApplication::MayViewProjects() const
 void clsApplication::mf_Parent_MenuClick(short iIndex)
 {
     switch (iIndex) {
+    case 0:
+        ShowToday();
+        break;
     case 1:
         ShowProjects();
         break;
@@ -303,7 +318,6 @@ void clsApplication::mf_Parent_MenuClick(short iIndex)
     case 7:
         ShowSources();
         break;
-    case 0:
     case 4:
         // Each opener comes with its view; until then its button stays disabled.
         break;

@@ -16,6 +16,7 @@ class clsProjects;
 class frmCalendar;
 class clsSource;
 class clsTasks;
+class clsToday;
 class clsDataService;
 class clsPickList;
 class clsProgConfig;
@@ -59,7 +60,7 @@ private Q_SLOTS:
 protected:
     // Filled by the view openers; until a view is built its slot stays empty.
     QPointer<mdiManager> mf_Parent;
-    std::shared_ptr<RefreshTarget> mo_Today;
+    std::shared_ptr<clsToday> mo_Today;
     std::shared_ptr<ProjectListTarget> mo_Projects;
     std::shared_ptr<clsTasks> mo_Tasks;
     std::shared_ptr<clsArchive> mo_Archive;
@@ -80,6 +81,7 @@ protected:
     std::shared_ptr<clsPickList> m_PickList;
 
 private:
+    void ShowToday();
     void ShowProjects();
     void ShowTasks();
     void ShowArchive();

@@ -12,6 +12,7 @@
 #include "tasks/clsArchive.h"
 #include "projects/clsProjects.h"
 #include "tasks/clsSource.h"
+#include "today/clsToday.h"
 #include "tasks/clsTasks.h"
 #include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
@@ -236,9 +237,15 @@ void tst_Application::startShowsFilledMainWindow()
     QCOMPARE(Entries(oMain.lstTask()), (QList<Entry>{{"Ana Lima", 2}, {"Ellen Marsh", 0}, {"Tom Baker", 1}}));
     QCOMPARE(Entries(oMain.lstSources()), (QList<Entry>{{"E-mail", 1}, {"Meeting", 3}, {"Phone", 2}}));
 
+    // The agenda is open, and is the only child window.
+    const QList<QMdiSubWindow*> vChildren = oMain.MdiArea()->subWindowList();
+    QCOMPARE(vChildren.size(), 1);
+    QCOMPARE(vChildren.first()->widget()->objectName(), QStringLiteral("frmToday"));
+    QVERIFY(oHub.mo_Today && oHub.mo_Today->Window());
+
     // Only the buttons with a view behind them are on.
     for (int i = 0; i < mdiManager::ActionCount; ++i)
-        QVERIFY2(oMain.cmdAction(i)->isEnabled() == (i != 0 && i != 4), qPrintable(oMain.cmdAction(i)->text()));
+        QVERIFY2(oMain.cmdAction(i)->isEnabled() == (i != 4), qPrintable(oMain.cmdAction(i)->text()));
 }
 
 void tst_Application::projectsPermission_data()
@@ -290,7 +297,8 @@ void tst_Application::projectsPermission()
     QCOMPARE(m_Boxes->Texts(), vExpected);
     if (refused)
         QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::Information);
-    QCOMPARE(oMain.MdiArea()->subWindowList().size(), windows);
+    // The agenda opens with the main window.
+    QCOMPARE(oMain.MdiArea()->subWindowList().size(), windows + 1);
     QCOMPARE(oHub.m_ProjectWindows.Count() + oHub.m_TaskWindows.Count() + oHub.m_SourceWindows.Count(),
              action == QLatin1String("project") ? windows : 0);
     QCOMPARE(oMain.lstProjects()->count(), 3);
@@ -310,7 +318,8 @@ void tst_Application::calendarAndContactsButtons()
     for (const QMdiSubWindow* pChild : oMain.MdiArea()->subWindowList())
         vTitles << pChild->widget()->windowTitle();
     vTitles.sort();
-    QCOMPARE(vTitles, (QStringList{"Calendar", "Contacts"}));
+    QCOMPARE(vTitles.size(), 3);
+    QCOMPARE(vTitles.mid(0, 2), (QStringList{"Calendar", "Contacts"}));
     QVERIFY(m_Boxes->Texts().isEmpty());
 }
 
@@ -325,7 +334,7 @@ void tst_Application::cascadeWindows()
     QList<QPoint> vPlaces;
     for (QMdiSubWindow* pChild : oMain.MdiArea()->subWindowList(QMdiArea::StackingOrder))
         vPlaces << pChild->pos();
-    QCOMPARE(vPlaces.size(), 3);
+    QCOMPARE(vPlaces.size(), 4); // the agenda and the three
     for (int i = 1; i < vPlaces.size(); ++i) {
         QVERIFY(vPlaces[i].x() > vPlaces[i - 1].x());
         QVERIFY(vPlaces[i].y() > vPlaces[i - 1].y());
@@ -424,7 +433,7 @@ void tst_Application::updateProgram()
     TestHub oHub;
     oHub.mf_Parent = new mdiManager;
     ListControl(oHub.mf_Parent->lstProjects()).AddItem(QStringLiteral("Deleted project"));
-    auto oToday = std::make_shared<FakeView>();
+    auto oToday = std::make_shared<clsToday>();
     auto oTasks = std::make_shared<clsTasks>();
     auto oArchive = std::make_shared<FakeArchive>();
     auto oProjects = std::make_shared<FakeProjects>();
@@ -447,7 +456,7 @@ void tst_Application::updateProgram()
 
     oHub.UpdateProgram(type);
 
-    QCOMPARE(oToday->cRefreshed, today ? 1 : 0);
+    QCOMPARE(oToday->RefreshPending(), today);
     QCOMPARE(oTasks->RefreshPending(), tasks);
     QCOMPARE(oArchive->cRefreshed, archive ? 1 : 0);
     QCOMPARE(oProjects->cRefreshProjects, projects ? 1 : 0);

@@ -9,6 +9,7 @@
 #include "data/clsDataService.h"
 #include "tasks/clsArchive.h"
 #include "tasks/clsTasks.h"
+#include "today/clsToday.h"
 #include "tasks/frmArchive.h"
 #include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
@@ -429,9 +430,10 @@ void tst_Archive::hubArchiveButton()
 
     oMain.cmdAction(3)->click();
     QVERIFY(oHub.mo_Archive);
+    // Beside the agenda, which opens with the main window.
     const QList<QMdiSubWindow*> vWindows = oMain.MdiArea()->subWindowList();
-    QCOMPARE(vWindows.size(), 1);
-    QMdiSubWindow* pFrame = vWindows.first();
+    QCOMPARE(vWindows.size(), 2);
+    QMdiSubWindow* pFrame = vWindows.last();
     QCOMPARE(pFrame->windowTitle(), QStringLiteral("Archived Tasks"));
     QCOMPARE(oMain.MdiArea()->activeSubWindow(), pFrame);
 
@@ -441,14 +443,13 @@ void tst_Archive::hubArchiveButton()
     clsArchive* pArchive = oHub.mo_Archive.get();
     oMain.cmdAction(3)->click();
     QCOMPARE(oHub.mo_Archive.get(), pArchive);
-    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 2);
+    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 3);
     QCOMPARE(oMain.MdiArea()->activeSubWindow(), pFrame);
 
     // The hub answers Unarchived with UpdateProgram(6): tasks and Today, not the archive.
     auto oTasks = std::make_shared<clsTasks>();
-    auto oToday = std::make_shared<FakeView>();
+    const auto oToday = oHub.mo_Today;
     oHub.mo_Tasks = oTasks;
-    oHub.mo_Today = oToday;
     frmArchive* pForm = pArchive->Window();
     QVERIFY(QTest::qWaitForWindowExposed(pForm));
     QTableView* pView = pForm->grdArchive()->View();
@@ -456,7 +457,7 @@ void tst_Archive::hubArchiveButton()
     pForm->mnuTask(0)->trigger();
     QCOMPARE(TaskCount(), 1);
     QVERIFY(oTasks->RefreshPending());
-    QCOMPARE(oToday->cRefreshed, 1);
+    QVERIFY(oToday->RefreshPending());
     QVERIFY(!pArchive->RefreshPending());
     // The types that concern the archive mark it.
     oHub.UpdateProgram(4);

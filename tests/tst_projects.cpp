@@ -615,13 +615,13 @@ void tst_Projects::hubOpeners()
     mdiManager& oMain = *oHub.mf_Parent;
     oMain.cmdAction(1)->click();
     QVERIFY(oHub.mo_Projects);
-    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 1);
+    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 2);
 
     // A double-click on a project opens its window once, whatever the letter case.
     Q_EMIT oMain.LoadProject(QStringLiteral("Apollo"));
     Q_EMIT oMain.LoadProject(QStringLiteral("apollo"));
     QCOMPARE(oHub.m_ProjectWindows.Count(), 1);
-    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 2);
+    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 3);
     const auto oApollo = oHub.m_ProjectWindows.Find(QStringLiteral("Apollo"));
     QVERIFY(oApollo && oApollo->ProjectWindow());
 

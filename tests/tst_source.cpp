@@ -297,7 +297,7 @@ void tst_Source::hubOpeners()
     // The Sources button only says the editor is still to come.
     oMain.cmdAction(7)->click();
     QCOMPARE(m_View.Boxes->Texts(), QStringList{QStringLiteral("To do: Create Source Editor")});
-    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 0);
+    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 1);
 
     // A double-click on a source opens a window of its tasks; a second one opens another.
     QListWidget* pSources = oMain.lstSources();
@@ -307,7 +307,7 @@ void tst_Source::hubOpeners()
         QTest::mouseClick(pSources->viewport(), Qt::LeftButton, {}, oAt);
         QTest::mouseDClick(pSources->viewport(), Qt::LeftButton, {}, oAt);
     }
-    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 2);
+    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 3);
     QCOMPARE(oHub.m_SourceWindows.Count(), 1);
     const auto oSource = oHub.m_SourceWindows.Find(QStringLiteral("meeting"));
     QVERIFY(oSource && oSource->Window());

@@ -16,6 +16,7 @@
 #include "tasks/clsTasks.h"
 #include "tasks/frmTask.h"
 #include "tasks/frmTasks.h"
+#include "today/clsToday.h"
 #include "tests/support/GridScript.h"
 #include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
@@ -605,18 +606,18 @@ void tst_TaskList::hubOpensResourceWindows()
     const auto oTasks = oHub.m_TaskWindows.Find(QStringLiteral("Ana Lima"));
     QVERIFY(oTasks && oTasks->Window());
     QCOMPARE(oTasks->Window()->Caption(), QStringLiteral("Ana Lima's Tasks"));
-    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 1);
+    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 2);
     // The same name in other letter case is the same window.
     Q_EMIT oMain.LoadTasks(QStringLiteral("ana lima"));
     QCOMPARE(oHub.m_TaskWindows.Count(), 1);
-    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 1);
+    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 2);
 
     // The Tasks button opens the master list, once.
     oMain.cmdAction(2)->click();
     QVERIFY(oHub.mo_Tasks && oHub.mo_Tasks->Window());
     QCOMPARE(oHub.mo_Tasks->Window()->Caption(), QStringLiteral("Master Task List"));
     oMain.cmdAction(2)->click();
-    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 2);
+    QCOMPARE(oMain.MdiArea()->subWindowList().size(), 3);
 
     // Closing a resource's window drops its controller; the next double-click builds anew.
     oTasks->Window()->Frame()->close();
@@ -633,8 +634,7 @@ void tst_TaskList::roadOfOneEdit()
     TestHub oHub;
     StartHub(oHub);
     mdiManager& oMain = *oHub.mf_Parent;
-    auto oToday = std::make_shared<FakeView>();
-    oHub.mo_Today = oToday;
+    const auto oToday = oHub.mo_Today;
     oMain.cmdAction(2)->click();
     oMain.cmdAction(3)->click();
     const std::shared_ptr<clsTasks> oMaster = oHub.mo_Tasks;
@@ -676,7 +676,7 @@ void tst_TaskList::roadOfOneEdit()
     QCOMPARE(oUpdated.size(), 1);
     // UpdateProgram(4): the master list, Today and the archive are stale.
     QVERIFY(oMaster->RefreshPending());
-    QCOMPARE(oToday->cRefreshed, 1);
+    QVERIFY(oToday->RefreshPending());
     QVERIFY(oHub.mo_Archive->RefreshPending());
 
     // The master list reads again when it is next activated.

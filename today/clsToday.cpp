@@ -1,0 +1,517 @@
+#include "today/clsToday.h"
+
+#include "app/AppError.h"
+#include "app/ListControl.h"
+#include "app/MsgBox.h"
+#include "app/basMain.h"
+#include "app/clsProgConfig.h"
+#include "data/DataGrid.h"
+#include "data/JetSyntax.h"
+#include "data/NullValue.h"
+#include "data/RecSource.h"
+#include "data/RecordSet.h"
+#include "data/clsDataProvider.h"
+#include "data/clsDataService.h"
+#include "data/clsPickList.h"
+#include "reports/clsReports.h"
+#include "tasks/frmTask.h"
+#include "today/frmAppointment.h"
+#include "today/frmToday.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+constexpr long kAptReport = 3;
+constexpr long kTaskReport = 1;
+constexpr long kPrint = 2;
+
+QString TextOf(const QVariant& vValue)
+{
+    return !vValue.isValid() || IsNull(vValue) ? QString() : vValue.toString();
+}
+
+}
+
+clsToday::clsToday() = default;
+
+clsToday::~clsToday()
+{
+    // Unbind before the providers go, then take the window down with the controller.
+    if (mf_Today) {
+        UnbindGrids();
+        delete mf_Today.data();
+    }
+}
+
+void clsToday::Init(std::shared_ptr<clsDataService> oDataService, std::shared_ptr<clsProgConfig> oProgConfig,
+                    std::shared_ptr<clsPickList> oPickList)
+{
+    m_DataService = std::move(oDataService);
+    m_ProgConfig = std::move(oProgConfig);
+    m_PickList = std::move(oPickList);
+    m_Task = std::make_unique<clsTask>();
+}
+
+void clsToday::Show()
+{
+    if (!mf_Today)
+        BuildAgenda();
+    mf_Today->BringForward();
+}
+
+void clsToday::Refresh()
+{
+    m_bRefreshPending = true;
+}
+
+frmToday* clsToday::Window() const
+{
+    return mf_Today.data();
+}
+
+frmAppointment* clsToday::AppointmentEditor() const
+{
+    return mf_Appt.data();
+}
+
+frmTask* clsToday::TaskEditor() const
+{
+    return mf_Task.data();
+}
+
+void clsToday::SetClock(Clock fnToday)
+{
+    m_fnToday = std::move(fnToday);
+}
+
+QDate clsToday::Today() const
+{
+    return m_fnToday ? m_fnToday() : QDate::currentDate();
+}
+
+// ---- building ---------------------------------------------------------------------------
+
+void clsToday::BuildAgenda()
+{
+    basMain::Hourglass oBusy;
+    auto* pForm = new frmToday(m_fnToday);
+    connect(pForm, &frmToday::Activate, this, &clsToday::mf_Today_Activate);
+    connect(pForm, &frmToday::AptFiltered, this, &clsToday::mf_Today_AptFiltered);
+    connect(pForm, &frmToday::FilterTasks, this, &clsToday::mf_Today_FilterTasks);
+    connect(pForm, &frmToday::ModifyAppointment, this, &clsToday::mf_Today_ModifyAppointment);
+    connect(pForm, &frmToday::ModifyTask, this, &clsToday::mf_Today_ModifyTask);
+    connect(pForm, &frmToday::PopUpMenu, this, &clsToday::mf_Today_PopUpMenu);
+    connect(pForm, &frmToday::Report, this, &clsToday::mf_Today_Report);
+    connect(pForm, &frmToday::SortGrid, this, &clsToday::mf_Today_SortGrid);
+    connect(pForm, &frmToday::Unloaded, this, &clsToday::mf_Today_Unloaded);
+    mf_Today = pForm;
+    // The closed window's providers may live on with the agent; their moves are not ours.
+    for (const auto& pOld : {mo_DPApts, mo_DP_Mng_Tasks, mo_DP_Asg_Tasks})
+        if (pOld)
+            disconnect(pOld.get(), nullptr, this, nullptr);
+    m_Apt = {};
+    m_MngTask = {};
+    m_AsgTask = {};
+
+    mo_DPApts = OpenProvider(rsAppointments);
+    connect(mo_DPApts.get(), &clsDataProvider::MoveComplete, this, &clsToday::mo_DPApts_MoveComplete);
+    BindGrid(mf_Today->grdAppointments(), *mo_DPApts);
+    mf_Today_AptFiltered(0, 0);
+
+    mo_DP_Mng_Tasks = OpenProvider(rsOpenTasks);
+    connect(mo_DP_Mng_Tasks.get(), &clsDataProvider::MoveComplete, this, &clsToday::mo_DP_Mng_Tasks_MoveComplete);
+    connect(mo_DP_Mng_Tasks.get(), &clsDataProvider::DataUpdated, this, &clsToday::mo_DP_Tasks_DataUpdated);
+    BindGrid(mf_Today->grdMngTasks(), *mo_DP_Mng_Tasks);
+    mf_Today_FilterTasks(0, 0);
+
+    mo_DP_Asg_Tasks = OpenProvider(rsOpenTasksByAssigned);
+    connect(mo_DP_Asg_Tasks.get(), &clsDataProvider::MoveComplete, this, &clsToday::mo_DP_Asg_Tasks_MoveComplete);
+    connect(mo_DP_Asg_Tasks.get(), &clsDataProvider::DataUpdated, this, &clsToday::mo_DP_Tasks_DataUpdated);
+    BindGrid(mf_Today->grdAsgTasks(), *mo_DP_Asg_Tasks);
+    mf_Today_FilterTasks(1, 0);
+}
+
+std::shared_ptr<clsDataProvider> clsToday::OpenProvider(long tdpRecSource)
+{
+    auto pProvider = std::make_shared<clsDataProvider>();
+    pProvider->Init(*m_DataService, tdpRecSource, QString());
+    return pProvider;
+}
+
+void clsToday::BindGrid(DataGrid* grd, clsDataProvider& oProvider)
+{
+    grd->SetDataSource(&oProvider, oProvider.DataMemberName());
+    grd->Rebind();
+    oProvider.MoveFirst();
+}
+
+void clsToday::UnbindGrids()
+{
+    for (DataGrid* grd : {mf_Today->grdAppointments(), mf_Today->grdMngTasks(), mf_Today->grdAsgTasks()})
+        grd->SetDataSource(nullptr, QString());
+}
+
+// ---- the window's events ----------------------------------------------------------------
+
+void clsToday::mf_Today_Unloaded()
+{
+    // The providers stay for the agent window; the next Show builds new ones.
+    if (mf_Today) {
+        UnbindGrids();
+        mf_Today->deleteLater();
+        mf_Today.clear();
+    }
+}
+
+void clsToday::mf_Today_Activate()
+{
+    if (!m_bRefreshPending || !mf_Today)
+        return;
+    // Cleared first: the busy pointer lets pending events run, among them another activation.
+    m_bRefreshPending = false;
+    basMain::Hourglass oBusy;
+    if (!mf_Today)
+        return;
+    const QString sCaption = mf_Today->Caption();
+    mf_Today->SetCaption(sCaption + QStringLiteral(" (refreshing task lists...)"));
+    mo_DP_Mng_Tasks->Requery();
+    mo_DP_Asg_Tasks->Requery();
+    auto pPickList = std::make_shared<clsPickList>();
+    pPickList->Init(*m_DataService);
+    m_PickList = std::move(pPickList);
+    if (mf_Today)
+        mf_Today->SetCaption(sCaption);
+}
+
+void clsToday::mf_Today_AptFiltered(long tAptMode, long tAptCat)
+{
+    // Filter dates are month/day/year whatever the user's locale.
+    QString sFilter;
+    switch (tAptMode) {
+    case 0: sFilter = QStringLiteral("AptDate = ") + JetSyntax::FormatDateLiteral(Today()); break;
+    case 1: sFilter = QStringLiteral("AptDate > #01/01/01#"); break;
+    case 2: sFilter = QStringLiteral("AptDate <= ") + JetSyntax::FormatDateLiteral(Today().addDays(7)); break;
+    case 3:
+        sFilter = QStringLiteral("AptDate = ")
+                  + JetSyntax::FormatDateLiteral(mf_Today ? mf_Today->SelectedDate() : QDate());
+        break;
+    default: return;
+    }
+    if (tAptCat != 0)
+        sFilter += QStringLiteral(" And Category = ") + QString::number(tAptCat);
+    m_sAptFilter = sFilter;
+
+    const auto fnStep = [](const auto& fnWork) {
+        try {
+            fnWork();
+        } catch (const AppError& e) {
+            MsgBox::Show(QStringLiteral("Error in filtering appointments: ") + e.Description(), MsgBox::Icon::Error);
+        }
+    };
+    fnStep([this] { mo_DPApts->Filter(QString()); });
+    fnStep([this] { mo_DPApts->Filter(m_sAptFilter); });
+    fnStep([this] { mo_DPApts->Sort(QStringLiteral("AptDate")); });
+}
+
+void clsToday::mf_Today_FilterTasks(long tType, long tValue)
+{
+    const QString sManager = JetSyntax::QuoteText(m_ProgConfig ? m_ProgConfig->GetManager() : QString());
+    const QString sAnd = tType == 0 ? QStringLiteral(" And Assigned = ") : QStringLiteral(" And Assigned <> ");
+    const auto fnDueBy = [&](int cDays) {
+        return QStringLiteral("Complete <= ") + JetSyntax::FormatDateLiteral(Today().addDays(cDays)) + sAnd + sManager;
+    };
+    QString sFilter;
+    if (tValue == 0 || tValue == 7)
+        sFilter = fnDueBy(0);
+    else if (tValue >= 1 && tValue <= 5)
+        sFilter = fnDueBy(int(tValue));
+    else if (tValue >= 8 && tValue <= 12)
+        sFilter = fnDueBy(int(tValue) - 7);
+    else if (tValue == 6 || tValue == 13)
+        sFilter = (tType == 0 ? QStringLiteral("Assigned = ") : QStringLiteral("Assigned <> ")) + sManager;
+    else
+        return;
+    if (tType == 0) {
+        m_sMngFilter = sFilter;
+        mo_DP_Mng_Tasks->Filter(m_sMngFilter);
+    } else {
+        m_sAsgFilter = sFilter;
+        mo_DP_Asg_Tasks->Filter(m_sAsgFilter);
+    }
+}
+
+void clsToday::mf_Today_ModifyAppointment(long tMode)
+{
+    if (!mf_Today || !mo_DPApts)
+        return;
+    RecordSet& oRS = *mo_DPApts->PrimaryRecordSet();
+    if (tMode == 2) {
+        if (oRS.Eof())
+            return;
+        if (MsgBox::Show(QStringLiteral("Confirm Appointment Deletion for ") + m_Apt.sText, MsgBox::Icon::Question,
+                         QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes)
+            mo_DPApts->Delete();
+        return;
+    }
+    if (tMode != 0 && tMode != 1)
+        return;
+    if (oRS.RecordCount() == 0 || oRS.Eof())
+        tMode = 0;
+
+    auto pEditor = std::make_unique<frmAppointment>(mf_Today);
+    mf_Appt = pEditor.get();
+    connect(pEditor.get(), &frmAppointment::Save, this, &clsToday::mf_Appt_Save);
+    connect(pEditor.get(), &frmAppointment::Report, this, &clsToday::mf_Appt_Report);
+    pEditor->SetMode(tMode);
+    m_PickList->LoadPickList(ListControl(pEditor->cboCategory()), plCategories);
+    if (tMode == 1) {
+        pEditor->SetID(long(oRS.Value(QStringLiteral("ID")).toLongLong()));
+        pEditor->SetAptDate(oRS.Value(QStringLiteral("AptDate")));
+        pEditor->SetApt(oRS.Value(QStringLiteral("Appointment")));
+        pEditor->SetAptTime(oRS.Value(QStringLiteral("AptTime")));
+        pEditor->SetNotes(oRS.Value(QStringLiteral("Notes")));
+        const QVariant vCategory = oRS.Value(QStringLiteral("Category"));
+        if (vCategory.isValid() && !IsNull(vCategory))
+            pEditor->SetCategory(short(vCategory.toInt()));
+    } else {
+        pEditor->SetAptDate(mf_Today->AddAptDate());
+        pEditor->cmdAction(2)->setEnabled(false);
+    }
+    pEditor->exec();
+    pEditor.reset();
+    mf_Appt.clear();
+
+    if (mo_DPApts)
+        mo_DPApts->Filter(m_sAptFilter);
+    if (mf_Today)
+        mf_Today->grdAppointments()->Rebind();
+}
+
+void clsToday::mf_Today_ModifyTask(long tType, long tMode)
+{
+    if (!mf_Today)
+        return;
+    m_lTaskOrigin = tType == 0 ? 0 : 1;
+    const bool bManager = tType == 0;
+    clsDataProvider& oProvider = bManager ? *mo_DP_Mng_Tasks : *mo_DP_Asg_Tasks;
+    switch (tMode) {
+    case 0:
+        ShowTaskForm(0, oProvider, bManager);
+        break;
+    case 1:
+        if (!oProvider.PrimaryRecordSet()->Eof())
+            ShowTaskForm(1, oProvider, bManager);
+        break;
+    case 2: {
+        if (oProvider.PrimaryRecordSet()->Eof())
+            return;
+        const QString& sDescription = bManager ? m_MngTask.sText : m_AsgTask.sText;
+        if (MsgBox::Show(QStringLiteral("Confirm deletion of task: ") + sDescription, MsgBox::Icon::Question,
+                         QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
+            return;
+        m_DataService->ArchiveTask(oProvider);
+        oProvider.Delete();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void clsToday::ShowTaskForm(long tMode, clsDataProvider& oProvider, bool bManager)
+{
+    auto pEditor = std::make_unique<frmTask>(mf_Today);
+    mf_Task = pEditor.get();
+    connect(pEditor.get(), &frmTask::Save, this, &clsToday::mf_Task_Save);
+    connect(pEditor.get(), &frmTask::Report, this, &clsToday::mf_Task_Report);
+    m_Task->InitTaskForm(*pEditor, *m_PickList, *m_DataService);
+    if (tMode == 1) {
+        m_Task->LoadTaskForm(*pEditor, oProvider);
+    } else {
+        pEditor->SetCreated(Today());
+        ListControl oProjects(pEditor->cboProject());
+        if (oProjects.Count() > 0)
+            oProjects.SetCurrentIndex(0);
+        // The manager's own task, or the first resource of authority 1.
+        if (bManager)
+            basMain::SelectComboItem(pEditor->cboResource(), m_ProgConfig ? m_ProgConfig->GetManager() : QString());
+        else
+            basMain::SelectComboItem(pEditor->cboResource(), 1);
+    }
+    pEditor->SetMode(tMode);
+    pEditor->exec();
+    pEditor.reset();
+    mf_Task.clear();
+}
+
+void clsToday::mf_Today_PopUpMenu(long ePopMode, long eGridType)
+{
+    if (ePopMode != 0 || !mo_DP_Mng_Tasks)
+        return;
+    clsDataProvider& oProvider = eGridType == 0 ? *mo_DP_Mng_Tasks : *mo_DP_Asg_Tasks;
+    RecordSet& oRS = *oProvider.PrimaryRecordSet();
+    if (oRS.Eof())
+        return;
+    oRS.SetValue(QStringLiteral("Status"), QStringLiteral("Terminated"));
+    oProvider.Update();
+    if (oProvider.EditingRecord()) {
+        // The provider has told why; a change left pending would be saved by the next move.
+        oProvider.Cancel();
+        return;
+    }
+    oProvider.Requery();
+}
+
+void clsToday::mf_Today_Report(long tRptType)
+{
+    clsDataProvider* pProvider = nullptr;
+    switch (tRptType) {
+    case 2: pProvider = mo_DP_Mng_Tasks.get(); break;
+    case 5: pProvider = mo_DP_Asg_Tasks.get(); break;
+    case 6: pProvider = mo_DPApts.get(); break;
+    default: return;
+    }
+    if (!pProvider)
+        return;
+    const RecordSet& oRS = *pProvider->PrimaryRecordSet();
+    clsReports().DoReport(oRS, tRptType, kPrint, QString(), -1, -1, QString());
+}
+
+void clsToday::mf_Today_SortGrid(long eType, const QString& sCritera)
+{
+    clsDataProvider* pProvider = eType == 0 ? mo_DP_Mng_Tasks.get() : mo_DP_Asg_Tasks.get();
+    if (pProvider)
+        pProvider->Sort(sCritera);
+}
+
+// ---- the editors' events ----------------------------------------------------------------
+
+bool clsToday::WriteAppointment(RecordSet& oRS)
+{
+    const QVariant vTime = mf_Appt->AptTime();
+    const QVariant vCategory = mf_Appt->cboCategory()->currentData();
+    try {
+        oRS.SetValue(QStringLiteral("Appointment"), mf_Appt->Apt());
+        oRS.SetValue(QStringLiteral("AptDate"), mf_Appt->AptDate());
+        oRS.SetValue(QStringLiteral("AptTime"), vTime.toString().isEmpty() ? NullValue() : vTime);
+        oRS.SetValue(QStringLiteral("Notes"), mf_Appt->Notes());
+        oRS.SetValue(QStringLiteral("Category"), vCategory.isValid() ? vCategory : NullValue());
+    } catch (const AppError& e) {
+        // A time that is no time, or an appointment that is gone: say so and save nothing.
+        MsgBox::Show(e.Description());
+        return false;
+    }
+    return true;
+}
+
+void clsToday::mf_Appt_Save()
+{
+    if (!mf_Appt || !mo_DPApts)
+        return;
+    basMain::Hourglass oBusy;
+    clsDataProvider& oProvider = *mo_DPApts;
+    RecordSet& oRS = *oProvider.PrimaryRecordSet();
+    if (mf_Appt->Mode() == 0) {
+        oProvider.AddNew();
+        if (WriteAppointment(oRS))
+            oProvider.Update();
+        if (oProvider.EditingRecord()) {
+            oProvider.Cancel();
+            return;
+        }
+        oProvider.MoveLast();
+        mf_Appt->SetID(long(oRS.Value(QStringLiteral("ID")).toLongLong()));
+    } else {
+        // The editor's appointment may lie outside the filter now (its date changed): look
+        // for it among all rows, so that no other row is ever written.
+        const QString sFilter = oRS.Filter();
+        oProvider.Filter(QString());
+        oProvider.FindRecord(QStringLiteral("ID = ") + QString::number(mf_Appt->ID()));
+        const bool bWritten = WriteAppointment(oRS);
+        if (bWritten)
+            oProvider.Update();
+        const bool bSaved = bWritten && !oProvider.EditingRecord();
+        if (oProvider.EditingRecord())
+            oProvider.Cancel();
+        oProvider.Filter(sFilter);
+        if (!bSaved)
+            return;
+    }
+    mf_Appt->SetMode(1);
+    oProvider.Requery();
+    if (mf_Today)
+        mf_Today->grdAppointments()->Rebind();
+}
+
+void clsToday::mf_Appt_Report()
+{
+    if (!mf_Appt || !mo_DPApts)
+        return;
+    std::unique_ptr<RecordSet> pCopy = mo_DPApts->PrimaryRecordSet()->Clone();
+    pCopy->SetFilter(QStringLiteral("ID = ") + QString::number(mf_Appt->ID()));
+    clsReports().DoReport(*pCopy, kAptReport, kPrint, QString(), -1, -1, QString());
+    pCopy->Close();
+}
+
+void clsToday::mf_Task_Save()
+{
+    if (!mf_Task || !mf_Today)
+        return;
+    if (m_lTaskOrigin == 1) {
+        m_Task->SaveTask(*mo_DP_Asg_Tasks, *mf_Task, mf_Today->grdAsgTasks());
+        mo_DP_Mng_Tasks->Requery();
+    } else {
+        m_Task->SaveTask(*mo_DP_Mng_Tasks, *mf_Task, mf_Today->grdMngTasks());
+        mo_DP_Asg_Tasks->Requery();
+    }
+}
+
+void clsToday::mf_Task_Report(long lRecID, long tRptMode, long tExpType)
+{
+    clsDataProvider* pProvider = m_lTaskOrigin == 1 ? mo_DP_Asg_Tasks.get() : mo_DP_Mng_Tasks.get();
+    if (!pProvider)
+        return;
+    std::unique_ptr<RecordSet> pCopy = pProvider->PrimaryRecordSet()->Clone();
+    pCopy->SetFilter(QStringLiteral("ID =") + QString::number(lRecID));
+    // A task saved as terminated has left the open tasks: there is no row to report.
+    if (pCopy->RecordCount() == 0)
+        return;
+    const QString sAssigned = TextOf(pCopy->Value(QStringLiteral("Assigned")));
+    const QString sName = TextOf(pCopy->Value(QStringLiteral("Project"))) + QStringLiteral(" Task Detail (")
+                          + QString::number(lRecID) + QStringLiteral(") for ") + sAssigned;
+    clsReports().DoReport(*pCopy, kTaskReport, tRptMode, sName, -1, tExpType, sAssigned);
+    pCopy->Close();
+}
+
+// ---- the providers' events --------------------------------------------------------------
+
+void clsToday::mo_DPApts_MoveComplete(long lKey)
+{
+    m_Apt.lKey = lKey;
+    const RecordSet& oRS = *mo_DPApts->PrimaryRecordSet();
+    if (lKey != 0 && !oRS.Eof())
+        m_Apt.sText = TextOf(oRS.Value(QStringLiteral("Appointment")));
+}
+
+void clsToday::mo_DP_Mng_Tasks_MoveComplete(long lKey)
+{
+    if (lKey == 0)
+        return;
+    m_MngTask = {lKey, TextOf(mo_DP_Mng_Tasks->PrimaryRecordSet()->Value(QStringLiteral("Description")))};
+}
+
+void clsToday::mo_DP_Asg_Tasks_MoveComplete(long lKey)
+{
+    if (lKey == 0)
+        return;
+    m_AsgTask = {lKey, TextOf(mo_DP_Asg_Tasks->PrimaryRecordSet()->Value(QStringLiteral("Description")))};
+}
+
+void clsToday::mo_DP_Tasks_DataUpdated()
+{
+    Q_EMIT TaskUpdated();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/RefreshTarget.h"
+#include "tasks/clsTask.h"
+
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class DataGrid;
+class RecordSet;
+class clsDataProvider;
+class clsDataService;
+class clsPickList;
+class clsProgConfig;
+class frmAppointment;
+class frmTask;
+class frmToday;
+
+// The daily agenda: the Today window, its appointment and task providers, the filters, the
+// add, edit, delete and terminate requests, the two editors and the agenda's reports.
+class clsToday : public QObject, public RefreshTarget
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDate()>;
+
+    clsToday();
+    ~clsToday() override;
+
+    void Init(std::shared_ptr<clsDataService> oDataService, std::shared_ptr<clsProgConfig> oProgConfig,
+              std::shared_ptr<clsPickList> oPickList);
+    void Show();
+    void Refresh() override;
+
+    // The appointments and the manager's open tasks, as the agent window reads them.
+    std::shared_ptr<clsDataProvider> ApptDP() const { return mo_DPApts; }
+    std::shared_ptr<clsDataProvider> MngTasks() const { return mo_DP_Mng_Tasks; }
+
+    // The open window, or nothing once it has closed.
+    frmToday* Window() const;
+    // The editors while they are open.
+    frmAppointment* AppointmentEditor() const;
+    frmTask* TaskEditor() const;
+    bool RefreshPending() const { return m_bRefreshPending; }
+    std::shared_ptr<clsDataProvider> AsgTasks() const { return mo_DP_Asg_Tasks; }
+
+    // Today's date comes from here (the system clock unless replaced); set before Show.
+    void SetClock(Clock fnToday);
+
+Q_SIGNALS:
+    void TaskUpdated();
+
+private Q_SLOTS:
+    void mf_Today_Activate();
+    void mf_Today_AptFiltered(long tAptMode, long tAptCat);
+    void mf_Today_FilterTasks(long tType, long tValue);
+    void mf_Today_ModifyAppointment(long tMode);
+    void mf_Today_ModifyTask(long tType, long tMode);
+    void mf_Today_PopUpMenu(long ePopMode, long eGridType);
+    void mf_Today_Report(long tRptType);
+    void mf_Today_SortGrid(long eType, const QString& sCritera);
+    void mf_Today_Unloaded();
+    void mf_Appt_Save();
+    void mf_Appt_Report();
+    void mf_Task_Save();
+    void mf_Task_Report(long lRecID, long tRptMode, long tExpType);
+    void mo_DPApts_MoveComplete(long lKey);
+    void mo_DP_Mng_Tasks_MoveComplete(long lKey);
+    void mo_DP_Asg_Tasks_MoveComplete(long lKey);
+    void mo_DP_Tasks_DataUpdated();
+
+private:
+    struct CurrentRow
+    {
+        long lKey = 0;
+        QString sText;
+    };
+
+    void BuildAgenda();
+    std::shared_ptr<clsDataProvider> OpenProvider(long tdpRecSource);
+    static void BindGrid(DataGrid* grd, clsDataProvider& oProvider);
+    void ShowTaskForm(long tMode, clsDataProvider& oProvider, bool bManager);
+    bool WriteAppointment(RecordSet& oRS);
+    void UnbindGrids();
+    QDate Today() const;
+
+    std::shared_ptr<clsDataService> m_DataService;
+    std::shared_ptr<clsProgConfig> m_ProgConfig;
+    std::shared_ptr<clsPickList> m_PickList;
+    std::unique_ptr<clsTask> m_Task;
+
+    QPointer<frmToday> mf_Today;
+    QPointer<frmAppointment> mf_Appt;
+    QPointer<frmTask> mf_Task;
+    std::shared_ptr<clsDataProvider> mo_DPApts;
+    std::shared_ptr<clsDataProvider> mo_DP_Mng_Tasks;
+    std::shared_ptr<clsDataProvider> mo_DP_Asg_Tasks;
+
+    CurrentRow m_Apt;
+    CurrentRow m_MngTask;
+    CurrentRow m_AsgTask;
+    QString m_sMngFilter;
+    QString m_sAsgFilter;
+    QString m_sAptFilter;
+    long m_lTaskOrigin = 0;
+    bool m_bRefreshPending = false;
+
+    Clock m_fnToday;
+};

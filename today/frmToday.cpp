@@ -1,0 +1,477 @@
+#include "today/frmToday.h"
+
+#include "app/PopupMenu.h"
+#include "app/Twips.h"
+#include "data/DataGrid.h"
+#include "reports/DisplayFormat.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidthTwips = 12600;
+constexpr int kHeightTwips = 10500;
+constexpr short kDeleteKey = 46;
+constexpr short kRightButton = 2;
+
+// A fixed border: minimise and close, but no maximise box.
+constexpr Qt::WindowFlags kHints = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+const QString kTaskDate = QStringLiteral("ddd d mmm yy");
+const QString kMngSorted = QStringLiteral("Manager's Tasks sorted by ");
+const QString kAsgSorted = QStringLiteral("Assigned Tasks sorted by ");
+
+QGroupBox* NewFrame(const QString& sName, const QString& sCaption, QWidget* pParent)
+{
+    auto* fra = new QGroupBox(sCaption, pParent);
+    fra->setObjectName(sName);
+    fra->setAccessibleName(sCaption);
+    return fra;
+}
+
+QPushButton* NewButton(const QString& sName, const QString& sCaption, QWidget* pParent)
+{
+    auto* cmd = new QPushButton(sCaption, pParent);
+    cmd->setObjectName(sName);
+    cmd->setAccessibleName(sCaption);
+    cmd->setAutoDefault(false);
+    return cmd;
+}
+
+GridColumn Column(const char* szCaption, const char* szField, const QString& sFormat = QString(), bool bVisible = true)
+{
+    return GridColumn{QLatin1String(szCaption), QLatin1String(szField), sFormat, bVisible};
+}
+
+}
+
+frmToday::frmToday(Clock fnToday)
+    : MdiChild(QStringLiteral("frmToday"), QStringLiteral("Today")), m_fnToday(std::move(fnToday))
+{
+    BuildControls();
+    BuildLayout();
+    // Load: the day's captions and dates, then into the main window, centred.
+    PrepareDay();
+    Place(kWidthTwips, kHeightTwips, kHints);
+    m_timApt->start();
+}
+
+frmToday::~frmToday() = default;
+
+void frmToday::BuildControls()
+{
+    m_fraToday = NewFrame(QStringLiteral("fraToday"), QStringLiteral("Appointments"), this);
+    m_calAppointments = new QCalendarWidget(m_fraToday);
+    m_calAppointments->setObjectName(QStringLiteral("calAppointments"));
+    m_calAppointments->setAccessibleName(QStringLiteral("Calendar"));
+    m_calAppointments->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calAppointments->setGridVisible(true);
+    connect(m_calAppointments, &QCalendarWidget::clicked, this, &frmToday::calAppointments_Click);
+    connect(m_calAppointments, &QCalendarWidget::activated, this, &frmToday::calAppointments_DblClick);
+
+    m_fraAptFilter = NewFrame(QStringLiteral("fraAptFilter"), QStringLiteral("Time Filter"), m_fraToday);
+    const QString vAptFilters[AptFilterCount] = {QStringLiteral("Today"), QStringLiteral("All Days"),
+                                                 QStringLiteral("Week"), QStringLiteral("Selected")};
+    auto* pAptGroup = new QButtonGroup(this);
+    for (int i = 0; i < AptFilterCount; ++i) {
+        m_optAptFilter[i] = new QRadioButton(vAptFilters[i], m_fraAptFilter);
+        m_optAptFilter[i]->setObjectName(QStringLiteral("optAptFilter(%1)").arg(i));
+        m_optAptFilter[i]->setAccessibleName(vAptFilters[i]);
+        pAptGroup->addButton(m_optAptFilter[i], i);
+        connect(m_optAptFilter[i], &QRadioButton::clicked, this, [this, i] { optAptFilter_Click(i); });
+    }
+    m_optAptFilter[0]->setChecked(true);
+
+    m_fraCategory = NewFrame(QStringLiteral("fraCategory"), QStringLiteral("Appointment Category"), m_fraToday);
+    const QString vCategories[CategoryCount] = {QStringLiteral("All"),      QStringLiteral("Conf Calls"),
+                                                QStringLiteral("Meetings"), QStringLiteral("Personal"),
+                                                QStringLiteral("Holidays"), QStringLiteral("Misc")};
+    auto* pCategoryGroup = new QButtonGroup(this);
+    for (int i = 0; i < CategoryCount; ++i) {
+        m_optCategory[i] = new QRadioButton(vCategories[i], m_fraCategory);
+        m_optCategory[i]->setObjectName(QStringLiteral("optCategory(%1)").arg(i));
+        m_optCategory[i]->setAccessibleName(vCategories[i]);
+        pCategoryGroup->addButton(m_optCategory[i], i);
+        connect(m_optCategory[i], &QRadioButton::clicked, this, [this, i] { optCategory_Click(i); });
+    }
+    m_optCategory[0]->setChecked(true);
+
+    m_grdAppointments = new DataGrid(m_fraToday);
+    m_grdAppointments->setObjectName(QStringLiteral("grdAppointments"));
+    m_grdAppointments->SetColumns({Column("ID", "ID", QString(), false), Column("Date", "AptDate", kTaskDate),
+                                   Column("Time", "AptTime"), Column("Appointment", "Appointment")});
+    m_grdAppointments->setAccessibleName(QStringLiteral("Appointments"));
+    m_grdAppointments->View()->setAccessibleName(QStringLiteral("Appointments"));
+    connect(m_grdAppointments, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyAppointment(1); });
+    connect(m_grdAppointments, &DataGrid::KeyDown, this, &frmToday::grdAppointments_KeyDown);
+    connect(m_grdAppointments, &DataGrid::MouseDown, this, &frmToday::grdAppointments_MouseDown);
+
+    m_fraTasks = NewFrame(QStringLiteral("fraTasks"), QStringLiteral("Tasks"), this);
+    m_grdMngTasks = new DataGrid(m_fraTasks);
+    m_grdMngTasks->setObjectName(QStringLiteral("grdMngTasks"));
+    m_grdMngTasks->SetColumns({Column("ID", "ID", QString(), false), Column("Assigned", "Assigned", QString(), false),
+                               Column("Complete", "Complete", kTaskDate), Column("Priority", "Priority"),
+                               Column("Description", "Description"), Column("Project", "Project"),
+                               Column("Source", "Source")});
+    m_grdMngTasks->SetCaption(kMngSorted + QStringLiteral("Complete"));
+    m_grdAsgTasks = new DataGrid(m_fraTasks);
+    m_grdAsgTasks->setObjectName(QStringLiteral("grdAsgTasks"));
+    m_grdAsgTasks->SetColumns({Column("ID", "ID", QString(), false), Column("Assigned", "Assigned"),
+                               Column("Complete", "Complete", kTaskDate), Column("Description", "Description"),
+                               Column("Project", "Project"), Column("Source", "Source"),
+                               Column("Priority", "Priority")});
+    m_grdAsgTasks->SetCaption(kAsgSorted + QStringLiteral("Complete"));
+    connect(m_grdMngTasks, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyTask(0, 1); });
+    connect(m_grdAsgTasks, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyTask(1, 1); });
+    connect(m_grdMngTasks, &DataGrid::HeadClick, this, &frmToday::grdMngTasks_HeadClick);
+    connect(m_grdAsgTasks, &DataGrid::HeadClick, this, &frmToday::grdAsgTasks_HeadClick);
+    connect(m_grdMngTasks, &DataGrid::KeyDown, this, [this](short iKeyCode, short) { grdTasks_KeyDown(0, iKeyCode); });
+    connect(m_grdAsgTasks, &DataGrid::KeyDown, this, [this](short iKeyCode, short) { grdTasks_KeyDown(1, iKeyCode); });
+    connect(m_grdMngTasks, &DataGrid::MouseDown, this,
+            [this](short iButton, short, const QPoint& pt) { grdTasks_MouseDown(true, iButton, pt); });
+    connect(m_grdAsgTasks, &DataGrid::MouseDown, this,
+            [this](short iButton, short, const QPoint& pt) { grdTasks_MouseDown(false, iButton, pt); });
+
+    // One control array over both frames: 0-6 the manager's, 7-13 the assigned options.
+    const QString vFrames[2] = {QStringLiteral("Manager's Task Time Filter"),
+                                QStringLiteral("Assigned Task Time Filter")};
+    for (int g = 0; g < 2; ++g) {
+        m_fraTaskFilter[g] = NewFrame(QStringLiteral("fraTaskFilter(%1)").arg(g), vFrames[g], m_fraTasks);
+        auto* pGroup = new QButtonGroup(this);
+        for (int n = 0; n < 7; ++n) {
+            const int i = g * 7 + n;
+            const QString sCaption = n == 0 ? QStringLiteral("<= Today") : n == 6 ? QStringLiteral("All") : QString();
+            m_optMngFilter[i] = new QRadioButton(sCaption, m_fraTaskFilter[g]);
+            m_optMngFilter[i]->setObjectName(QStringLiteral("optMngFilter(%1)").arg(i));
+            m_optMngFilter[i]->setAccessibleName(sCaption);
+            pGroup->addButton(m_optMngFilter[i], i);
+            connect(m_optMngFilter[i], &QRadioButton::clicked, this, [this, i] { optMngFilter_Click(i); });
+        }
+        m_optMngFilter[g * 7]->setChecked(true);
+    }
+
+    const QString vReports[3] = {QStringLiteral("Priority Report"), QStringLiteral("Assigned Report"),
+                                 QStringLiteral("Appt Report")};
+    for (int i = 0; i < 3; ++i) {
+        m_cmdReport[i] = NewButton(QStringLiteral("cmdReport(%1)").arg(i), vReports[i], i == 2 ? m_fraToday : m_fraTasks);
+        connect(m_cmdReport[i], &QPushButton::clicked, this, [this, i] { cmdReport_Click(i); });
+    }
+    const QString vActions[2] = {QStringLiteral("Add Mng Task"), QStringLiteral("Add Asg Task")};
+    for (int i = 0; i < 2; ++i) {
+        m_cmdAction[i] = NewButton(QStringLiteral("cmdAction(%1)").arg(i), vActions[i], m_fraTasks);
+        connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
+    }
+    // The window's default button: Enter adds a manager's task (see keyPressEvent).
+    m_cmdAction[0]->setDefault(true);
+
+    m_timApt = new QTimer(this);
+    m_timApt->setObjectName(QStringLiteral("timApt"));
+    m_timApt->setInterval(DayCheckInterval);
+    connect(m_timApt, &QTimer::timeout, this, &frmToday::timApt_Timer);
+
+    m_mnuPop = new PopupMenu(QStringLiteral("Task"), QStringLiteral("mnuTaskEdit"),
+                             {QStringLiteral("Terminate"), QStringLiteral("Edit"), QStringLiteral("Delete"),
+                              QStringLiteral("-"), QStringLiteral("Cancel Menu")},
+                             this);
+    connect(m_mnuPop, &PopupMenu::Clicked, this, &frmToday::mnuTaskEdit_Click);
+    m_mnuApt = new PopupMenu(QStringLiteral("Appointment"), QStringLiteral("mnuAptItem"),
+                             {QStringLiteral("Edit"), QStringLiteral("Delete"), QStringLiteral("-"),
+                              QStringLiteral("Cancel Menu")},
+                             this);
+    m_mnuApt->setObjectName(QStringLiteral("mnuApt"));
+    connect(m_mnuApt, &PopupMenu::Clicked, this, &frmToday::mnuAptItem_Click);
+}
+
+void frmToday::BuildLayout()
+{
+    const int iDpi = logicalDpiX();
+    auto fnPixels = [iDpi](int iTwips) { return Twips::ToPixels(iTwips, iDpi); };
+    const int iButtonWidth = fnPixels(1500);
+
+    // Appointments: calendar over its time filter on the left; categories, grid and report right.
+    auto* pAptFilter = new QGridLayout(m_fraAptFilter);
+    for (int i = 0; i < AptFilterCount; ++i)
+        pAptFilter->addWidget(m_optAptFilter[i], i / 2, i % 2);
+    auto* pCategory = new QHBoxLayout(m_fraCategory);
+    for (QRadioButton* opt : m_optCategory)
+        pCategory->addWidget(opt);
+    pCategory->addStretch();
+
+    m_calAppointments->setFixedSize(fnPixels(3900), fnPixels(2700));
+    auto* pLeft = new QVBoxLayout;
+    pLeft->addWidget(m_calAppointments);
+    pLeft->addWidget(m_fraAptFilter);
+    pLeft->addStretch();
+
+    auto* pAptButtons = new QHBoxLayout;
+    pAptButtons->addStretch();
+    m_cmdReport[2]->setMinimumWidth(iButtonWidth);
+    pAptButtons->addWidget(m_cmdReport[2]);
+    auto* pRight = new QVBoxLayout;
+    pRight->addWidget(m_fraCategory);
+    pRight->addWidget(m_grdAppointments, 1);
+    pRight->addLayout(pAptButtons);
+
+    auto* pToday = new QHBoxLayout(m_fraToday);
+    pToday->addLayout(pLeft);
+    pToday->addLayout(pRight, 1);
+
+    // Tasks: each grid with its time filter and buttons at its right.
+    auto* pTasks = new QGridLayout(m_fraTasks);
+    DataGrid* const vGrids[2] = {m_grdMngTasks, m_grdAsgTasks};
+    QPushButton* const vButtons[2][2] = {{m_cmdReport[0], m_cmdAction[0]}, {m_cmdReport[1], m_cmdAction[1]}};
+    for (int g = 0; g < 2; ++g) {
+        auto* pFilter = new QGridLayout(m_fraTaskFilter[g]);
+        pFilter->setVerticalSpacing(1);
+        for (int n = 0; n < 7; ++n)
+            pFilter->addWidget(m_optMngFilter[g * 7 + n], n % 4, n / 4);
+        auto* pSide = new QVBoxLayout;
+        pSide->addWidget(m_fraTaskFilter[g]);
+        pSide->addStretch();
+        for (QPushButton* cmd : vButtons[g]) {
+            cmd->setMinimumWidth(iButtonWidth);
+            pSide->addWidget(cmd);
+        }
+        pTasks->addWidget(vGrids[g], g, 0);
+        pTasks->addLayout(pSide, g, 1);
+    }
+    pTasks->setColumnStretch(0, 1);
+
+    // Room for the descriptions; the dates and short texts take what they need.
+    const auto fnWidths = [&](DataGrid* grd, std::initializer_list<int> vTwips) {
+        QHeaderView* pHeader = grd->View()->horizontalHeader();
+        int i = 0;
+        for (int iTwips : vTwips) {
+            if (iTwips > 0 && i < pHeader->count())
+                pHeader->resizeSection(i, fnPixels(iTwips));
+            ++i;
+        }
+    };
+    fnWidths(m_grdAppointments, {0, 1400, 1300});
+    fnWidths(m_grdMngTasks, {0, 0, 1500, 900, 3200, 1700, 1200});
+    fnWidths(m_grdAsgTasks, {0, 1400, 1500, 2400, 1500, 1000, 900});
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addWidget(m_fraToday, 4);
+    pLayout->addWidget(m_fraTasks, 7);
+}
+
+QDate frmToday::Today() const
+{
+    return m_fnToday ? m_fnToday() : QDate::currentDate();
+}
+
+void frmToday::SetCaptionOf(QRadioButton* opt, const QString& sCaption)
+{
+    opt->setText(sCaption);
+    opt->setAccessibleName(sCaption);
+}
+
+void frmToday::PrepareDay()
+{
+    const QDate dToday = Today();
+    m_calAppointments->setSelectedDate(dToday);
+    m_CurrentDay = dToday;
+    SetCaption(QStringLiteral("Today is ") + DisplayFormat::Format(dToday, QStringLiteral("Long Date")));
+    for (int n = 1; n <= 5; ++n) {
+        const QString sCaption = QStringLiteral("<= ") + DisplayFormat::Format(dToday.addDays(n), QStringLiteral("ddd"));
+        SetCaptionOf(m_optMngFilter[n], sCaption);
+        SetCaptionOf(m_optMngFilter[n + 7], sCaption);
+    }
+}
+
+// ---- controls ---------------------------------------------------------------------------
+
+QRadioButton* frmToday::optAptFilter(int iIndex) const
+{
+    return iIndex >= 0 && iIndex < AptFilterCount ? m_optAptFilter[iIndex] : nullptr;
+}
+
+QRadioButton* frmToday::optCategory(int iIndex) const
+{
+    return iIndex >= 0 && iIndex < CategoryCount ? m_optCategory[iIndex] : nullptr;
+}
+
+QGroupBox* frmToday::fraTaskFilter(int iIndex) const
+{
+    return iIndex >= 0 && iIndex < 2 ? m_fraTaskFilter[iIndex] : nullptr;
+}
+
+QRadioButton* frmToday::optMngFilter(int iIndex) const
+{
+    return iIndex >= 0 && iIndex < MngFilterCount ? m_optMngFilter[iIndex] : nullptr;
+}
+
+QPushButton* frmToday::cmdReport(int iIndex) const
+{
+    return iIndex >= 0 && iIndex < 3 ? m_cmdReport[iIndex] : nullptr;
+}
+
+QPushButton* frmToday::cmdAction(int iIndex) const
+{
+    return iIndex >= 0 && iIndex < 2 ? m_cmdAction[iIndex] : nullptr;
+}
+
+QAction* frmToday::mnuTaskEdit(int iIndex) const
+{
+    return m_mnuPop->Entry(iIndex);
+}
+
+QAction* frmToday::mnuAptItem(int iIndex) const
+{
+    return m_mnuApt->Entry(iIndex);
+}
+
+// ---- events -----------------------------------------------------------------------------
+
+void frmToday::keyPressEvent(QKeyEvent* pEvent)
+{
+    if ((pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) && pEvent->modifiers() == Qt::NoModifier) {
+        m_cmdAction[0]->click();
+        return;
+    }
+    MdiChild::keyPressEvent(pEvent);
+}
+
+void frmToday::calAppointments_Click(QDate dDate)
+{
+    m_SelectedDate = dDate;
+    // Choosing "Selected" filters on the clicked day; when it is chosen already, filter again.
+    if (!m_optAptFilter[3]->isChecked()) {
+        m_optAptFilter[3]->setChecked(true);
+        optAptFilter_Click(3);
+        return;
+    }
+    Q_EMIT AptFiltered(3, m_AptCategory);
+}
+
+void frmToday::calAppointments_DblClick(QDate dDate)
+{
+    m_AddAptDate = dDate;
+    Q_EMIT ModifyAppointment(0);
+}
+
+void frmToday::optAptFilter_Click(int iIndex)
+{
+    if (iIndex == 0)
+        m_calAppointments->setSelectedDate(Today());
+    m_AptMode = iIndex;
+    Q_EMIT AptFiltered(m_AptMode, m_AptCategory);
+}
+
+void frmToday::optCategory_Click(int iIndex)
+{
+    m_AptCategory = iIndex;
+    Q_EMIT AptFiltered(m_AptMode, m_AptCategory);
+}
+
+void frmToday::optMngFilter_Click(int iIndex)
+{
+    Q_EMIT FilterTasks(iIndex > 6 ? 1 : 0, iIndex);
+}
+
+void frmToday::cmdAction_Click(int iIndex)
+{
+    Q_EMIT ModifyTask(iIndex, 0);
+}
+
+void frmToday::cmdReport_Click(int iIndex)
+{
+    static constexpr long vKeys[3] = {2, 5, 6};
+    Q_EMIT Report(vKeys[iIndex]);
+}
+
+void frmToday::grdAppointments_KeyDown(short iKeyCode, short iShift)
+{
+    Q_UNUSED(iShift);
+    if (iKeyCode == kDeleteKey)
+        Q_EMIT ModifyAppointment(2);
+}
+
+void frmToday::grdAppointments_MouseDown(short iButton, short iShift, const QPoint& ptPosition)
+{
+    Q_UNUSED(iShift);
+    if (iButton == kRightButton)
+        m_mnuApt->popup(m_grdAppointments->mapToGlobal(ptPosition));
+}
+
+void frmToday::grdMngTasks_HeadClick(short iColIndex)
+{
+    Q_EMIT SortGrid(0, m_grdMngTasks->ColumnDataField(iColIndex));
+    m_grdMngTasks->SetCaption(kMngSorted + m_grdMngTasks->ColumnCaption(iColIndex));
+}
+
+void frmToday::grdAsgTasks_HeadClick(short iColIndex)
+{
+    Q_EMIT SortGrid(1, m_grdAsgTasks->ColumnDataField(iColIndex));
+    m_grdAsgTasks->SetCaption(kAsgSorted + m_grdAsgTasks->ColumnCaption(iColIndex));
+}
+
+void frmToday::grdTasks_KeyDown(long tType, short iKeyCode)
+{
+    if (iKeyCode == kDeleteKey)
+        Q_EMIT ModifyTask(tType, 2);
+}
+
+void frmToday::grdTasks_MouseDown(bool bManager, short iButton, const QPoint& ptPosition)
+{
+    m_bPopupManager = bManager;
+    if (iButton == kRightButton) {
+        DataGrid* pGrid = bManager ? m_grdMngTasks : m_grdAsgTasks;
+        m_mnuPop->popup(pGrid->mapToGlobal(ptPosition));
+    }
+}
+
+void frmToday::mnuAptItem_Click(int iIndex)
+{
+    switch (iIndex) {
+    case 0: Q_EMIT ModifyAppointment(1); break;
+    case 1: Q_EMIT ModifyAppointment(2); break;
+    default:
+        // "Cancel Menu" only closes the menu.
+        m_mnuApt->hide();
+        break;
+    }
+}
+
+void frmToday::mnuTaskEdit_Click(int iIndex)
+{
+    const long tGrid = m_bPopupManager ? 0 : 1;
+    switch (iIndex) {
+    case 0: Q_EMIT PopUpMenu(0, tGrid); break;
+    case 1: Q_EMIT ModifyTask(tGrid, 1); break;
+    case 2: Q_EMIT ModifyTask(tGrid, 2); break;
+    default:
+        m_mnuPop->hide();
+        break;
+    }
+}
+
+void frmToday::timApt_Timer()
+{
+    if (Today() == m_CurrentDay)
+        return;
+    // A new day: new captions, then every option group back to its first option.
+    PrepareDay();
+    m_optMngFilter[0]->setChecked(true);
+    optMngFilter_Click(0);
+    m_optMngFilter[7]->setChecked(true);
+    optMngFilter_Click(7);
+    m_optAptFilter[0]->setChecked(true);
+    optAptFilter_Click(0);
+    m_optCategory[0]->setChecked(true);
+    optCategory_Click(0);
+}

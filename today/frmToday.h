@@ -1,0 +1,129 @@
+#pragma once
+
+#include "app/MdiChild.h"
+
+#include <QDate>
+#include <functional>
+
+class DataGrid;
+class PopupMenu;
+class QAction;
+class QCalendarWidget;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+// The agenda window: a month calendar, the appointment filters and grid, the two task grids
+// with their time filters, the report buttons and two popup menus. It holds no data logic;
+// every user action becomes one of its events, answered by its controller.
+class frmToday : public MdiChild
+{
+    Q_OBJECT
+
+public:
+    // Today's date; the program's clock unless a test gives another.
+    using Clock = std::function<QDate()>;
+
+    static constexpr int AptFilterCount = 4;
+    static constexpr int CategoryCount = 6;
+    static constexpr int MngFilterCount = 14;
+    static constexpr int TaskMenuCount = 5;
+    static constexpr int AptMenuCount = 4;
+    static constexpr int DayCheckInterval = 60000;
+
+    explicit frmToday(Clock fnToday = {});
+    ~frmToday() override;
+
+    // The calendar date last double-clicked: the date of a new appointment.
+    QDate AddAptDate() const { return m_AddAptDate; }
+    // The calendar date last clicked: the day of the "Selected" filter.
+    QDate SelectedDate() const { return m_SelectedDate; }
+
+    QGroupBox* fraToday() const { return m_fraToday; }
+    QCalendarWidget* calAppointments() const { return m_calAppointments; }
+    QGroupBox* fraAptFilter() const { return m_fraAptFilter; }
+    QRadioButton* optAptFilter(int iIndex) const;
+    QGroupBox* fraCategory() const { return m_fraCategory; }
+    QRadioButton* optCategory(int iIndex) const;
+    DataGrid* grdAppointments() const { return m_grdAppointments; }
+    QGroupBox* fraTasks() const { return m_fraTasks; }
+    DataGrid* grdMngTasks() const { return m_grdMngTasks; }
+    DataGrid* grdAsgTasks() const { return m_grdAsgTasks; }
+    QGroupBox* fraTaskFilter(int iIndex) const;
+    QRadioButton* optMngFilter(int iIndex) const;
+    QPushButton* cmdReport(int iIndex) const;
+    QPushButton* cmdAction(int iIndex) const;
+    QTimer* timApt() const { return m_timApt; }
+    PopupMenu* mnuPop() const { return m_mnuPop; }
+    PopupMenu* mnuApt() const { return m_mnuApt; }
+    QAction* mnuTaskEdit(int iIndex) const;
+    QAction* mnuAptItem(int iIndex) const;
+
+Q_SIGNALS:
+    void Unloaded();
+    void ModifyAppointment(long tMode);
+    void FilterTasks(long tType, long tValue);
+    void ModifyTask(long tType, long tMode);
+    void AptFiltered(long tAptMode, long tAptCat);
+    void Report(long tRptType);
+    void SortGrid(long eType, const QString& sCritera);
+    void PopUpMenu(long ePopMode, long eGridType);
+
+protected:
+    void Unload() override { Q_EMIT Unloaded(); }
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
+private Q_SLOTS:
+    void calAppointments_Click(QDate dDate);
+    void calAppointments_DblClick(QDate dDate);
+    void optAptFilter_Click(int iIndex);
+    void optCategory_Click(int iIndex);
+    void optMngFilter_Click(int iIndex);
+    void cmdAction_Click(int iIndex);
+    void cmdReport_Click(int iIndex);
+    void grdAppointments_KeyDown(short iKeyCode, short iShift);
+    void grdAppointments_MouseDown(short iButton, short iShift, const QPoint& ptPosition);
+    void grdMngTasks_HeadClick(short iColIndex);
+    void grdAsgTasks_HeadClick(short iColIndex);
+    void grdTasks_KeyDown(long tType, short iKeyCode);
+    void grdTasks_MouseDown(bool bManager, short iButton, const QPoint& ptPosition);
+    void mnuAptItem_Click(int iIndex);
+    void mnuTaskEdit_Click(int iIndex);
+    void timApt_Timer();
+
+private:
+    void BuildControls();
+    void BuildLayout();
+    void PrepareDay();
+    QDate Today() const;
+    static void SetCaptionOf(QRadioButton* opt, const QString& sCaption);
+
+    Clock m_fnToday;
+
+    QGroupBox* m_fraToday = nullptr;
+    QCalendarWidget* m_calAppointments = nullptr;
+    QGroupBox* m_fraAptFilter = nullptr;
+    QRadioButton* m_optAptFilter[AptFilterCount] = {};
+    QGroupBox* m_fraCategory = nullptr;
+    QRadioButton* m_optCategory[CategoryCount] = {};
+    DataGrid* m_grdAppointments = nullptr;
+    QGroupBox* m_fraTasks = nullptr;
+    DataGrid* m_grdMngTasks = nullptr;
+    DataGrid* m_grdAsgTasks = nullptr;
+    QGroupBox* m_fraTaskFilter[2] = {};
+    QRadioButton* m_optMngFilter[MngFilterCount] = {};
+    QPushButton* m_cmdReport[3] = {};
+    QPushButton* m_cmdAction[2] = {};
+    QTimer* m_timApt = nullptr;
+    PopupMenu* m_mnuPop = nullptr;
+    PopupMenu* m_mnuApt = nullptr;
+
+    // The zero date value until a date is chosen on the calendar.
+    QDate m_AddAptDate{1899, 12, 30};
+    QDate m_SelectedDate{1899, 12, 30};
+    QDate m_CurrentDay;
+    long m_AptMode = 0;
+    long m_AptCategory = 0;
+    bool m_bPopupManager = true;
+};
