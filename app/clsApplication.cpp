@@ -8,6 +8,8 @@
 #include "app/clsUser.h"
 #include "app/frmLogin.h"
 #include "app/mdiManager.h"
+#include "assistant/frmAgent.h"
+#include "data/clsDataProvider.h"
 #include "contacts/clsContacts.h"
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
@@ -167,11 +169,6 @@ void clsApplication::StartApplication()
     m_PickList = std::make_shared<clsPickList>();
     m_PickList->Init(*m_DataService);
 
-    // Each view switches its own button on when it is built.
-    for (int i = 0; i < mdiManager::ActionCount; ++i)
-        mf_Parent->SetActionEnabled(i, false);
-    for (int iOpen : {0, 1, 2, 3, 5, 6, 7})
-        mf_Parent->SetActionEnabled(iOpen, true);
     mf_Parent->showNormal();
 
     ShowToday();
@@ -259,6 +256,18 @@ void clsApplication::ShowSources()
     mo_Sources->Show(1, QString());
 }
 
+void clsApplication::ShowAgent()
+{
+    // Opening it again hands over the agenda's current providers: no second greeting.
+    if (!mf_Agent)
+        mf_Agent = new frmAgent;
+    if (mo_Today) {
+        mf_Agent->Appts(mo_Today->ApptDP().get());
+        mf_Agent->MngTasks(mo_Today->MngTasks().get());
+    }
+    mf_Agent->BringForward();
+}
+
 void clsApplication::ShowCalendar()
 {
     if (!mf_Calendar)
@@ -319,7 +328,7 @@ void clsApplication::mf_Parent_MenuClick(short iIndex)
         ShowSources();
         break;
     case 4:
-        // Each opener comes with its view; until then its button stays disabled.
+        ShowAgent();
         break;
     default:
         basMain::Trace(QStringLiteral("Menu item not defined."));

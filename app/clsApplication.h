@@ -13,6 +13,7 @@
 class clsArchive;
 class clsContacts;
 class clsProjects;
+class frmAgent;
 class frmCalendar;
 class clsSource;
 class clsTasks;
@@ -65,8 +66,9 @@ protected:
     std::shared_ptr<clsTasks> mo_Tasks;
     std::shared_ptr<clsArchive> mo_Archive;
     std::shared_ptr<clsContacts> mo_Contacts;
-    // The one calendar window, while it is open.
+    // The one calendar window and the one agent window, while they are open.
     QPointer<frmCalendar> mf_Calendar;
+    QPointer<frmAgent> mf_Agent;
     // The Sources command's controller; it opens no window.
     std::shared_ptr<clsSource> mo_Sources;
 
@@ -86,6 +88,7 @@ private:
     void ShowTasks();
     void ShowArchive();
     void ShowSources();
+    void ShowAgent();
     void ShowCalendar();
     void ShowContacts();
     void EndApplication();

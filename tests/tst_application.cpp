@@ -6,6 +6,7 @@
 #include "app/PlanwrightApplication.h"
 #include "app/ControlRegistry.h"
 #include "app/clsApplication.h"
+#include "assistant/frmAgent.h"
 #include "app/frmLogin.h"
 #include "app/mdiManager.h"
 #include "data/PasswordHash.h"
@@ -110,7 +111,7 @@ private Q_SLOTS:
     void projectsPermission_data();
     void projectsPermission();
     void cascadeWindows();
-    void calendarAndContactsButtons();
+    void agentCalendarAndContactsButtons();
     void closingMainWindowEndsProgram();
     void removeMembers_data();
     void removeMembers();
@@ -243,9 +244,9 @@ void tst_Application::startShowsFilledMainWindow()
     QCOMPARE(vChildren.first()->widget()->objectName(), QStringLiteral("frmToday"));
     QVERIFY(oHub.mo_Today && oHub.mo_Today->Window());
 
-    // Only the buttons with a view behind them are on.
+    // Every button has its view.
     for (int i = 0; i < mdiManager::ActionCount; ++i)
-        QVERIFY2(oMain.cmdAction(i)->isEnabled() == (i != 4), qPrintable(oMain.cmdAction(i)->text()));
+        QVERIFY2(oMain.cmdAction(i)->isEnabled(), qPrintable(oMain.cmdAction(i)->text()));
 }
 
 void tst_Application::projectsPermission_data()
@@ -261,8 +262,6 @@ void tst_Application::projectsPermission_data()
     QTest::newRow("manager, Projects button") << QStringLiteral("Ellen Marsh") << QStringLiteral("menu 1") << false << 1;
     QTest::newRow("manager, double-click on a project") << QStringLiteral("Ellen Marsh")
                                                         << QStringLiteral("project") << false << 1;
-    QTest::newRow("staff, buttons without a view yet") << QStringLiteral("Tom Baker")
-                                                       << QStringLiteral("menu 0 4") << false << 0;
     QTest::newRow("staff, undefined menu items") << QStringLiteral("Tom Baker") << QStringLiteral("menu -1 8 100")
                                                  << false << 0;
 }
@@ -304,13 +303,14 @@ void tst_Application::projectsPermission()
     QCOMPARE(oMain.lstProjects()->count(), 3);
 }
 
-void tst_Application::calendarAndContactsButtons()
+void tst_Application::agentCalendarAndContactsButtons()
 {
     TestHub oHub;
     StartAs(oHub, QStringLiteral("Tom Baker"));
     mdiManager& oMain = *oHub.mf_Parent;
     // One window each, however often the button is pressed.
     for (int i = 0; i < 2; ++i) {
+        oMain.cmdAction(4)->click();
         oMain.cmdAction(5)->click();
         oMain.cmdAction(6)->click();
     }
@@ -318,8 +318,11 @@ void tst_Application::calendarAndContactsButtons()
     for (const QMdiSubWindow* pChild : oMain.MdiArea()->subWindowList())
         vTitles << pChild->widget()->windowTitle();
     vTitles.sort();
-    QCOMPARE(vTitles.size(), 3);
-    QCOMPARE(vTitles.mid(0, 2), (QStringList{"Calendar", "Contacts"}));
+    QCOMPARE(vTitles.size(), 4);
+    QVERIFY(vTitles.contains(QStringLiteral("Calendar")));
+    QVERIFY(vTitles.contains(QStringLiteral("Contacts")));
+    QVERIFY(oHub.mf_Agent);
+    QCOMPARE(vTitles.count(oHub.mf_Agent->Caption()), 1);
     QVERIFY(m_Boxes->Texts().isEmpty());
 }
 

@@ -10,6 +10,7 @@ public:
     using clsApplication::m_ProjectWindows;
     using clsApplication::m_SourceWindows;
     using clsApplication::m_TaskWindows;
+    using clsApplication::mf_Agent;
     using clsApplication::mf_Parent;
     using clsApplication::mo_Archive;
     using clsApplication::mo_Projects;

@@ -1,0 +1,253 @@
+#include "assistant/clsSystemAgent.h"
+
+#include "app/AppError.h"
+#include "app/MsgBox.h"
+#include "assistant/AgentCharacter.h"
+#include "assistant/AgentControl.h"
+#include "assistant/LikePattern.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+
+namespace {
+
+const QString kSource = QStringLiteral("clsSystemAgent");
+constexpr long kSubscriptOutOfRange = 9;
+
+}
+
+clsSystemAgent::clsSystemAgent(QObject* pParent) : QObject(pParent)
+{
+    MSAgent = std::make_unique<AgentControl>();
+    connect(MSAgent.get(), &AgentControl::Command, this, &clsSystemAgent::MSAgent_Command);
+    connect(MSAgent.get(), &AgentControl::Bookmark, this, &clsSystemAgent::MSAgent_Bookmark);
+    connect(MSAgent.get(), &AgentControl::ListenComplete, this, &clsSystemAgent::MSAgent_ListenComplete);
+    const QString sFile = QString::fromLatin1(CharacterFile);
+    try {
+        MSAgent->Characters().Load(sFile, sFile);
+    } catch (const AppError&) {
+    }
+    try {
+        m_Character = &MSAgent->Characters()(sFile);
+    } catch (const AppError&) {
+    }
+    m_MinConfidence = 0;
+    if (m_Character) {
+        m_Character->Commands().SetCaption(QStringLiteral("System Agent"));
+        m_Character->Commands().SetVoice(QStringLiteral("System Agent"));
+        m_Character->Commands().SetVisible(true);
+    }
+}
+
+clsSystemAgent::~clsSystemAgent()
+{
+    if (m_Character && m_Character->Visible()) {
+        m_Character->StopAll();
+        m_Character->Hide(m_AlwaysFast);
+    }
+    m_Character = nullptr;
+    MSAgent->Characters().Unload(QString::fromLatin1(CharacterFile));
+    MSAgent.reset();
+}
+
+AgentCharacter& clsSystemAgent::Char() const
+{
+    if (!m_Character)
+        throw AppError(ErrorNumber::ObjectNotSet, kSource, QStringLiteral("Object variable or With block variable not set"));
+    return *m_Character;
+}
+
+void clsSystemAgent::LetEventsRun()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void clsSystemAgent::WaitFor(const AgentRequestPtr& pRequest)
+{
+    while (pRequest->Status() == AgentRequest::Pending || pRequest->Status() == AgentRequest::InProgress)
+        LetEventsRun();
+}
+
+bool clsSystemAgent::ShowCharacter()
+{
+    if (Char().Visible())
+        return true;
+    Char().Show(m_AlwaysFast);
+    return false;
+}
+
+QStringList clsSystemAgent::Sentences(const QString& strText)
+{
+    QStringList vPieces = strText.isEmpty() ? QStringList() : strText.split(QLatin1Char('.'));
+    if (vPieces.isEmpty())
+        throw AppError(kSubscriptOutOfRange, kSource, QStringLiteral("Subscript out of range"));
+    if (vPieces.last().trimmed().isEmpty())
+        vPieces.removeLast();
+    // A text of blanks alone is no sentence either.
+    if (vPieces.isEmpty())
+        throw AppError(kSubscriptOutOfRange, kSource, QStringLiteral("Subscript out of range"));
+    return vPieces;
+}
+
+void clsSystemAgent::Speak(const QString& sText, bool bHide)
+{
+    Char().StopAll();
+    m_WasVisible = ShowCharacter();
+    Char().Speak(sText);
+    if (bHide)
+        Char().Hide();
+}
+
+void clsSystemAgent::ReadText(const QString& strText)
+{
+    try {
+        const QStringList vSentences = Sentences(strText);
+        Char().StopAll();
+        m_WasVisible = ShowCharacter();
+        m_SentenceCount = long(vSentences.size());
+        bool Cancel = false;
+        Q_EMIT Reading(1, m_SentenceCount, Cancel);
+        QCoreApplication::processEvents();
+        if (Cancel) {
+            Char().StopAll();
+            if (!m_WasVisible)
+                Char().Hide(m_AlwaysFast);
+            return;
+        }
+        for (qsizetype i = 0; i < vSentences.size(); ++i)
+            Char().Speak(vSentences.at(i) + QStringLiteral(" \\Mrk=%1\\").arg(i + 2));
+    } catch (const AppError& e) {
+        MsgBox::Show(QStringLiteral("An error occured in the Read text routine: ") + e.Description());
+    }
+}
+
+void clsSystemAgent::ReadTextandWait(const QString& strText)
+{
+    const QStringList vSentences = Sentences(strText);
+    Char().StopAll();
+    m_WasVisible = ShowCharacter();
+    const long cSentences = long(vSentences.size());
+    for (long i = 0; i < cSentences; ++i) {
+        bool Cancel = false;
+        Q_EMIT Reading(i + 1, cSentences, Cancel);
+        if (Cancel)
+            break;
+        if (vSentences.at(i).trimmed().isEmpty())
+            continue;
+        WaitFor(Char().Speak(vSentences.at(i)));
+    }
+    Char().StopAll();
+    if (!m_WasVisible)
+        Char().Hide(m_AlwaysFast);
+}
+
+QString clsSystemAgent::AskQuestion(const QString& Question, const QStringList& Answers, long MinConfidence)
+{
+    AgentCommands& oCommands = Char().Commands();
+    for (int i = 0; i < oCommands.Count(); ++i) {
+        AgentCommand& oCommand = oCommands.Command(oCommands.Item(i).Name);
+        oCommand.Enabled = false;
+        oCommand.Visible = false;
+    }
+    for (const QString& sAnswer : Answers)
+        oCommands.Add(sAnswer, sAnswer, sAnswer, true, true);
+    m_MinConfidence = MinConfidence;
+    m_WasVisible = ShowCharacter();
+    m_QuestionRequest = Char().Speak(Question);
+    WaitFor(m_QuestionRequest);
+
+    m_HeardAnswer = QStringLiteral(" ");
+    m_Listening = false;
+    while (m_HeardAnswer == QLatin1String(" ")) {
+        // Listening starts again whenever a listening period ends without an answer.
+        if (!m_Listening) {
+            Char().Listen(true);
+            m_Listening = true;
+        }
+        LetEventsRun();
+    }
+
+    if (!m_WasVisible)
+        Char().Hide(m_AlwaysFast);
+    QStringList vAnswers;
+    for (int i = 0; i < oCommands.Count(); ++i)
+        if (oCommands.Item(i).Enabled)
+            vAnswers << oCommands.Item(i).Caption;
+    for (const QString& sCaption : vAnswers)
+        oCommands.Remove(sCaption);
+    for (int i = 0; i < oCommands.Count(); ++i) {
+        AgentCommand& oCommand = oCommands.Command(oCommands.Item(i).Name);
+        oCommand.Enabled = true;
+        oCommand.Visible = true;
+    }
+    return m_HeardAnswer;
+}
+
+void clsSystemAgent::MSAgent_Command(const AgentUserInput& UserInput)
+{
+    m_HeardAnswer = UserInput.Confidence >= m_MinConfidence ? UserInput.Name : QString();
+}
+
+void clsSystemAgent::MSAgent_Bookmark(long BookmarkID)
+{
+    if (!m_Character)
+        return;
+    if (BookmarkID == m_SentenceCount + 1) {
+        m_Character->StopAll();
+        if (!m_WasVisible)
+            m_Character->Hide(m_AlwaysFast);
+        return;
+    }
+    bool Cancel = false;
+    Q_EMIT Reading(BookmarkID, m_SentenceCount, Cancel);
+    QCoreApplication::processEvents();
+}
+
+void clsSystemAgent::MSAgent_ListenComplete(const QString& CharacterID, long Cause)
+{
+    Q_UNUSED(CharacterID);
+    Q_UNUSED(Cause);
+    m_Listening = false;
+}
+
+void clsSystemAgent::AddFolderCommands(const QString& strFolder, const QString& strFileMask, bool blnRecurse)
+{
+    if (QFileInfo(strFolder).isDir())
+        AddFolder(strFolder, strFileMask, blnRecurse);
+    Q_EMIT AddFolderComplete();
+}
+
+void clsSystemAgent::AddFolder(const QString& sPath, const QString& strFileMask, bool blnRecurse)
+{
+    const QFileInfo oFolder(sPath);
+    if (!oFolder.isDir())
+        return;
+    const QDir oDir(oFolder.absoluteFilePath());
+    Q_EMIT AddingFolder(oFolder.fileName(), oDir.absolutePath());
+    QCoreApplication::processEvents();
+    for (const QFileInfo& oFile : oDir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QString sName = oFile.fileName();
+        if (!LikePattern::Matches(sName, strFileMask))
+            continue;
+        const qsizetype iDot = sName.lastIndexOf(QLatin1Char('.'));
+        AddCommand((iDot < 0 ? sName : sName.left(iDot)).trimmed());
+    }
+    if (blnRecurse)
+        for (const QFileInfo& oSub : oDir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+            AddFolder(oSub.absoluteFilePath(), strFileMask, blnRecurse);
+}
+
+void clsSystemAgent::AddCommand(const QString& sName)
+{
+    try {
+        Char().Commands().Add(sName, sName, sName, true, true);
+    } catch (const AppError&) {
+    }
+}
+
+void clsSystemAgent::RemoveAllCommands()
+{
+    Char().Commands().RemoveAll();
+}

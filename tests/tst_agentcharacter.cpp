@@ -1,0 +1,400 @@
+// The agent platform: the character file, its window and balloon, the request queue with its
+// bookmarks and status, the command menu, speech synthesis and voice recognition.
+#include "app/AppError.h"
+#include "assistant/AgentBalloon.h"
+#include "assistant/AgentCharacter.h"
+#include "assistant/AgentCharacterFile.h"
+#include "assistant/AgentCharacterWindow.h"
+#include "assistant/AgentCharacters.h"
+#include "assistant/AudioPlayback.h"
+#include "assistant/SpeechRecogniser.h"
+#include "assistant/SpeechSynthesiser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include "tests/support/SpokenWav.h"
+
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+QString CharacterPath()
+{
+    return QDir(AgentCharacters::CharacterFolder()).filePath(QStringLiteral("merlin.acs"));
+}
+
+// Share of pixels that are drawn (not transparent).
+double Coverage(const QImage& oImage)
+{
+    int cDrawn = 0;
+    for (int y = 0; y < oImage.height(); ++y)
+        for (int x = 0; x < oImage.width(); ++x)
+            cDrawn += qAlpha(oImage.pixel(x, y)) > 0;
+    return double(cDrawn) / (oImage.width() * oImage.height());
+}
+
+}
+
+class tst_AgentCharacter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void characterFile();
+    void badCharacterFiles_data();
+    void badCharacterFiles();
+    void ssmlMarks_data();
+    void ssmlMarks();
+    void synthesisedMarks();
+    void unknownVoice();
+    void requestStatusAndBookmarks();
+    void stopAllInterrupts();
+    void showAndHide();
+    void commandMenu();
+    void recognisesPhrase_data();
+    void recognisesPhrase();
+    void wildPhrasesLeftOut();
+    void silentListeningPeriod();
+    void grabCharacter();
+
+private:
+
+    std::unique_ptr<AgentCharacter> m_Character;
+    QTemporaryDir m_Dir;
+};
+
+void tst_AgentCharacter::initTestCase()
+{
+    AudioPlayback::SetSilentPace(8.0);
+    QVERIFY2(QFile::exists(CharacterPath()), qPrintable(CharacterPath()));
+}
+
+void tst_AgentCharacter::cleanup()
+{
+    m_Character.reset();
+}
+
+void tst_AgentCharacter::characterFile()
+{
+    const AgentCharacterFile oFile = AgentCharacterFile::Load(CharacterPath());
+    QCOMPARE(oFile.Name(), QStringLiteral("Merlin"));
+    QCOMPARE(oFile.Size(), QSize(200, 260));
+    for (const char* szAnimation : {"Show", "Hide", "Idle", "Gesture"})
+        QVERIFY2(!oFile.Animation(QString::fromLatin1(szAnimation)).isEmpty(), szAnimation);
+    QCOMPARE(oFile.LipFrames(), (QStringList{"speak0", "speak1", "speak2"}));
+    // Every frame draws something, and a blink or open mouth differs from the resting face.
+    QHash<QString, QImage> vImages;
+    for (const QString& sFrame : oFile.FrameNames()) {
+        vImages[sFrame] = oFile.Render(sFrame, oFile.Size());
+        QVERIFY2(Coverage(vImages[sFrame]) > 0.005, qPrintable(sFrame));
+    }
+    QVERIFY(Coverage(vImages["rest"]) > 0.2);
+    QVERIFY(vImages["rest"] != vImages["blink"]);
+    QVERIFY(vImages["rest"] != vImages["speak2"]);
+    QVERIFY(vImages["rest"] != vImages["wave1"]);
+    QCOMPARE(vImages["rest"], vImages["speak0"]);
+}
+
+void tst_AgentCharacter::badCharacterFiles_data()
+{
+    QTest::addColumn<QByteArray>("oContent");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not xml") << QByteArray("ACS\x01\x02 binary");
+    QTest::newRow("plain svg") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
+    QTest::newRow("unknown frame")
+        << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' xmlns:agent='urn:planwright:agent-character:1' width='10' "
+                      "height='10'><metadata><agent:character name='X'><agent:frame name='a' layers='l'/>"
+                      "<agent:animation name='Show'><agent:step frame='b'/></agent:animation></agent:character>"
+                      "</metadata><g id='l' class='layer'><rect width='5' height='5'/></g></svg>");
+}
+
+void tst_AgentCharacter::badCharacterFiles()
+{
+    QFETCH(QByteArray, oContent);
+    const QString sPath = m_Dir.filePath(QStringLiteral("bad.acs"));
+    QFile::remove(sPath);
+    if (!oContent.isEmpty()) {
+        QFile oFile(sPath);
+        QVERIFY(oFile.open(QIODevice::WriteOnly));
+        oFile.write(oContent);
+    }
+    QVERIFY_THROWS_EXCEPTION(AppError, AgentCharacterFile::Load(sPath));
+}
+
+void tst_AgentCharacter::ssmlMarks_data()
+{
+    QTest::addColumn<QString>("sText");
+    QTest::addColumn<QString>("sSsml");
+    QTest::addColumn<QString>("sShown");
+    QTest::newRow("one mark") << "Hello \\Mrk=2\\" << "Hello <mark name=\"2\"/>" << "Hello";
+    QTest::newRow("mark only") << " \\Mrk=2\\" << " <mark name=\"2\"/>" << "";
+    QTest::newRow("escaped") << "Tom & <Jerry>\\mrk=13\\ go" << "Tom &amp; &lt;Jerry&gt;<mark name=\"13\"/> go"
+                             << "Tom & <Jerry> go";
+    QTest::newRow("no tag") << "Plain \\Mark\\" << "Plain \\Mark\\" << "Plain \\Mark\\";
+}
+
+void tst_AgentCharacter::ssmlMarks()
+{
+    QFETCH(QString, sText);
+    QFETCH(QString, sSsml);
+    QFETCH(QString, sShown);
+    QCOMPARE(SpeechSynthesiser::ToSsml(sText), sSsml);
+    QCOMPARE(SpeechSynthesiser::WithoutTags(sText), sShown);
+}
+
+void tst_AgentCharacter::synthesisedMarks()
+{
+    const SpeechAudio oAudio = SpeechSynthesiser::Synthesise(
+        QStringLiteral("First words \\Mrk=2\\ and more words \\Mrk=3\\"), SpeechSynthesiser::Voice());
+    QVERIFY(oAudio.DurationMs() > 500);
+    QCOMPARE(oAudio.Marks.size(), 2);
+    QCOMPARE(oAudio.Marks.at(0).first, 2L);
+    QCOMPARE(oAudio.Marks.at(1).first, 3L);
+    QVERIFY(oAudio.Marks.at(0).second > 200);
+    QVERIFY(oAudio.Marks.at(0).second < oAudio.Marks.at(1).second);
+    QVERIFY(oAudio.Marks.at(1).second <= oAudio.DurationMs());
+}
+
+void tst_AgentCharacter::unknownVoice()
+{
+    SpeechSynthesiser::Voice oVoice;
+    oVoice.Name = QStringLiteral("no-such-voice");
+    QVERIFY_THROWS_EXCEPTION(AppError, SpeechSynthesiser::Synthesise(QStringLiteral("Hi"), oVoice));
+}
+
+void tst_AgentCharacter::requestStatusAndBookmarks()
+{
+    m_Character = std::make_unique<AgentCharacter>(QStringLiteral("merlin"), AgentCharacterFile::Load(CharacterPath()));
+    QList<long> vMarks;
+    QList<long> vStatusAtMark;
+    AgentRequestPtr pFirst;
+    connect(m_Character.get(), &AgentCharacter::Bookmark, this, [&](long lMark) {
+        vMarks << lMark;
+        vStatusAtMark << pFirst->Status();
+    });
+    pFirst = m_Character->Speak(QStringLiteral("One \\Mrk=7\\ two \\Mrk=8\\"));
+    const AgentRequestPtr pSecond = m_Character->Speak(QStringLiteral("Three \\Mrk=9\\"));
+    QCOMPARE(pFirst->Status(), long(AgentRequest::Pending));
+    QCOMPARE(pSecond->Status(), long(AgentRequest::Pending));
+    QTRY_COMPARE(pFirst->Status(), long(AgentRequest::InProgress));
+    QVERIFY(m_Character->Visible()); // speaking brings the character out
+    QTRY_VERIFY(m_Character->Balloon()->isVisible());
+    QCOMPARE(m_Character->Balloon()->Text(), QStringLiteral("One two"));
+    QCOMPARE(pSecond->Status(), long(AgentRequest::Pending));
+    QTRY_COMPARE_WITH_TIMEOUT(pSecond->Status(), long(AgentRequest::Complete), 5000);
+    QCOMPARE(pFirst->Status(), long(AgentRequest::Complete));
+    QCOMPARE(vMarks, (QList<long>{7, 8, 9}));
+    QCOMPARE(vStatusAtMark, (QList<long>{AgentRequest::InProgress, AgentRequest::InProgress, AgentRequest::Complete}));
+}
+
+void tst_AgentCharacter::stopAllInterrupts()
+{
+    m_Character = std::make_unique<AgentCharacter>(QStringLiteral("merlin"), AgentCharacterFile::Load(CharacterPath()));
+    QSignalSpy oMarks(m_Character.get(), &AgentCharacter::Bookmark);
+    const AgentRequestPtr pSpeech = m_Character->Speak(QStringLiteral("A rather long sentence to be cut off \\Mrk=2\\"));
+    const AgentRequestPtr pQueued = m_Character->Speak(QStringLiteral("Never said \\Mrk=3\\"));
+    QTRY_COMPARE(pSpeech->Status(), long(AgentRequest::InProgress));
+    m_Character->StopAll();
+    QCOMPARE(pSpeech->Status(), long(AgentRequest::Interrupted));
+    QCOMPARE(pQueued->Status(), long(AgentRequest::Interrupted));
+    QVERIFY(!m_Character->Balloon()->isVisible());
+    // The character takes new requests at once.
+    const AgentRequestPtr pNext = m_Character->Speak(QStringLiteral("Next \\Mrk=4\\"));
+    QTRY_COMPARE(pNext->Status(), long(AgentRequest::Complete));
+    QCOMPARE(oMarks.size(), 1);
+    QCOMPARE(oMarks.at(0).at(0).toLongLong(), 4LL);
+}
+
+void tst_AgentCharacter::showAndHide()
+{
+    m_Character = std::make_unique<AgentCharacter>(QStringLiteral("merlin"), AgentCharacterFile::Load(CharacterPath()));
+    QVERIFY(!m_Character->Visible());
+    const AgentRequestPtr pShow = m_Character->Show(false);
+    QTRY_COMPARE(pShow->Status(), long(AgentRequest::InProgress));
+    QVERIFY(m_Character->Window()->isVisible());
+    QVERIFY(m_Character->Window()->Frame().startsWith(QLatin1String("appear")));
+    QTRY_COMPARE(pShow->Status(), long(AgentRequest::Complete));
+    QCOMPARE(m_Character->Window()->Frame(), QStringLiteral("rest"));
+    const AgentRequestPtr pHide = m_Character->Hide(true);
+    QTRY_COMPARE(pHide->Status(), long(AgentRequest::Complete));
+    QVERIFY(!m_Character->Visible());
+    QVERIFY(!m_Character->Window()->isVisible());
+    QVERIFY(m_Character->Window()->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(m_Character->Window()->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(m_Character->Window()->testAttribute(Qt::WA_TranslucentBackground));
+
+    // Dragging with the left button moves the character, and the balloon goes along.
+    m_Character->Show(true);
+    QTRY_VERIFY(m_Character->Window()->isVisible());
+    AgentCharacterWindow* pWindow = m_Character->Window();
+    const QPoint ptStart = pWindow->pos();
+    QTest::mousePress(pWindow, Qt::LeftButton, {}, QPoint(100, 150));
+    QMouseEvent oMove(QEvent::MouseMove, QPointF(100, 150), pWindow->mapToGlobal(QPointF(60, 110)), Qt::NoButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(pWindow, &oMove);
+    QTest::mouseRelease(pWindow, Qt::LeftButton, {}, QPoint(60, 110));
+    QCOMPARE(pWindow->pos(), ptStart - QPoint(40, 40));
+    QCOMPARE(m_Character->Balloon()->geometry().bottomLeft().y() + 1, pWindow->BalloonTipOnScreen().y());
+}
+
+void tst_AgentCharacter::commandMenu()
+{
+    m_Character = std::make_unique<AgentCharacter>(QStringLiteral("merlin"), AgentCharacterFile::Load(CharacterPath()));
+    AgentCommands& oCommands = m_Character->Commands();
+    oCommands.SetCaption(QStringLiteral("System Agent"));
+    oCommands.Add(QStringLiteral("Open"), QStringLiteral("Open the file"), QStringLiteral("open"));
+    oCommands.Add(QStringLiteral("Secret"), QStringLiteral("Secret"), QStringLiteral("secret"), true, false);
+    oCommands.Add(QStringLiteral("Later"), QStringLiteral("Later"), QStringLiteral("later"), false, true);
+    QVERIFY_THROWS_EXCEPTION(AppError, oCommands.Add(QStringLiteral("open"), QString(), QString()));
+    QVERIFY_THROWS_EXCEPTION(AppError, oCommands.Remove(QStringLiteral("Nothing")));
+    QCOMPARE(oCommands.Count(), 3);
+
+    m_Character->Show(true);
+    QTRY_VERIFY(m_Character->Window()->isVisible());
+    QSignalSpy oChosen(m_Character.get(), &AgentCharacter::Command);
+    QTest::mousePress(m_Character->Window(), Qt::RightButton, {}, QPoint(100, 150));
+    QMenu* pMenu = m_Character->CommandMenu();
+    QVERIFY(pMenu);
+    QTRY_VERIFY(pMenu->isVisible());
+    QStringList vEntries;
+    QAction* pOpen = nullptr;
+    for (QAction* pAction : pMenu->actions()) {
+        vEntries << (pAction->isSeparator() ? pAction->text() + "-" : pAction->text()) + (pAction->isEnabled() ? "" : "(off)");
+        if (pAction->text() == QLatin1String("Open the file"))
+            pOpen = pAction;
+    }
+    QCOMPARE(vEntries, (QStringList{"System Agent-", "Open the file", "Later(off)", "-", "Hide"}));
+    QVERIFY(pOpen);
+    pOpen->trigger();
+    QCOMPARE(oChosen.size(), 1);
+    const auto oInput = oChosen.at(0).at(0).value<AgentUserInput>();
+    QCOMPARE(oInput.Name, QStringLiteral("Open"));
+    QCOMPARE(oInput.Confidence, 100L);
+    pMenu->close();
+
+    oCommands.Remove(QStringLiteral("OPEN"));
+    oCommands.RemoveAll();
+    QCOMPARE(oCommands.Count(), 0);
+}
+
+void tst_AgentCharacter::recognisesPhrase_data()
+{
+    QTest::addColumn<QString>("sSaid");
+    QTest::addColumn<QString>("sName");
+    QTest::newRow("two words") << "manager tasks" << "Manager Tasks";
+    QTest::newRow("three words") << "about this software" << "About This Software";
+    QTest::newRow("one word") << "yes" << "Yes";
+}
+
+void tst_AgentCharacter::recognisesPhrase()
+{
+    QFETCH(QString, sSaid);
+    QFETCH(QString, sName);
+    const QString sWav = m_Dir.filePath(QStringLiteral("said.wav"));
+    QFile oFile(sWav);
+    QVERIFY(oFile.open(QIODevice::WriteOnly));
+    oFile.write(SpokenWav(sSaid));
+    oFile.close();
+    QCOMPARE(SpeechRecogniser::ReadWav(sWav).size() / 2 > SpeechRecogniser::SampleRate, true);
+
+    SpeechRecogniser oEars;
+    oEars.SetInputFile(sWav);
+    QSignalSpy oHeard(&oEars, &SpeechRecogniser::Heard);
+    QSignalSpy oFinished(&oEars, &SpeechRecogniser::Finished);
+    QVERIFY(oEars.Start({{"Appointments", "Appointments"},
+                         {"Manager Tasks", "Manager Tasks"},
+                         {"About This Software", "About This Software"},
+                         {"Yes", "Yes"}},
+                        5000));
+    QVERIFY(!oEars.Start({}, 100)); // one listening period at a time
+    QTRY_COMPARE_WITH_TIMEOUT(oFinished.size(), 1, 10000);
+    QCOMPARE(oFinished.at(0).at(0).toLongLong(), qlonglong(SpeechRecogniser::SpeechEnded));
+    QCOMPARE(oHeard.size(), 1);
+    const auto oInput = oHeard.at(0).at(0).value<AgentUserInput>();
+    QCOMPARE(oInput.Name, sName);
+    QCOMPARE(oInput.Voice, sSaid);
+    QVERIFY(oInput.Confidence >= 0 && oInput.Confidence <= 100);
+}
+
+void tst_AgentCharacter::wildPhrasesLeftOut()
+{
+    const QList<SpeechRecogniser::Phrase> vHearable = SpeechRecogniser::Hearable(
+        {{"Minutes.2001", "Minutes.2001"}, {"Zqxw", "zqxwv"}, {"Report", "Weekly report!"}, {"Empty", "  "}});
+    // Digits and made-up words are not in the dictionary: those commands are for the menu only.
+    QCOMPARE(vHearable.size(), 1);
+    QCOMPARE(vHearable.at(0).Name, QStringLiteral("Report"));
+    QCOMPARE(vHearable.at(0).Words, QStringLiteral("weekly report"));
+}
+
+void tst_AgentCharacter::silentListeningPeriod()
+{
+    // No microphone here: the period still runs its time and ends without a word heard.
+    SpeechRecogniser oEars;
+    QSignalSpy oHeard(&oEars, &SpeechRecogniser::Heard);
+    QSignalSpy oFinished(&oEars, &SpeechRecogniser::Finished);
+    QVERIFY(oEars.Start({{"Yes", "Yes"}}, 200));
+    QVERIFY(oEars.Listening());
+    QTRY_COMPARE(oFinished.size(), 1);
+    QVERIFY(!oEars.Listening());
+    QCOMPARE(oHeard.size(), 0);
+    QVERIFY(oEars.Start({{"Yes", "Yes"}}, 5000));
+    oEars.Stop();
+    QCOMPARE(oFinished.size(), 2);
+    QCOMPARE(oFinished.at(1).at(0).toLongLong(), qlonglong(SpeechRecogniser::Stopped));
+}
+
+void tst_AgentCharacter::grabCharacter()
+{
+    const AgentCharacterFile oFile = AgentCharacterFile::Load(CharacterPath());
+    // A contact sheet of the frames, two pixels a unit, on a light desktop colour.
+    const QStringList vFrames{"rest", "blink", "look", "speak1", "speak2", "wave1", "wave2", "appear3", "appear5", "vanish4"};
+    const QSize oCell = oFile.Size() * 2;
+    QImage oSheet(oCell.width() * 5, oCell.height() * 2, QImage::Format_ARGB32);
+    oSheet.fill(QColor(0xd9, 0xe4, 0xee));
+    QPainter p(&oSheet);
+    for (int i = 0; i < vFrames.size(); ++i)
+        p.drawImage(QPoint((i % 5) * oCell.width(), (i / 5) * oCell.height()), oFile.Render(vFrames.at(i), oCell));
+    p.end();
+    QVERIFY(oSheet.save(QStringLiteral("/tmp/agent-png/character-frames.png")));
+
+    // The character speaking, with its balloon, as on the desktop.
+    m_Character = std::make_unique<AgentCharacter>(QStringLiteral("merlin"), std::move(AgentCharacterFile::Load(CharacterPath())));
+    m_Character->Window()->move(300, 300);
+    m_Character->Speak(QStringLiteral("Hello, I am Merlin. \\Mrk=2\\"));
+    QTRY_VERIFY(m_Character->Balloon()->isVisible());
+    m_Character->Window()->SetFrame(QStringLiteral("speak2"));
+    AgentBalloon* pBalloon = m_Character->Balloon();
+    AgentCharacterWindow* pWindow = m_Character->Window();
+    const QRect oArea = pBalloon->geometry().united(pWindow->geometry()).adjusted(-20, -20, 20, 20);
+    QImage oScene(oArea.size(), QImage::Format_ARGB32);
+    oScene.fill(QColor(0x4a, 0x6f, 0x8f));
+    QPainter s(&oScene);
+    s.drawImage(pWindow->pos() - oArea.topLeft(), pWindow->grab().toImage());
+    s.drawImage(pBalloon->pos() - oArea.topLeft(), pBalloon->grab().toImage());
+    s.end();
+    QVERIFY(oScene.save(QStringLiteral("/tmp/agent-png/character-speaking.png")));
+
+    // Coming out of the sparkles: smaller and fainter, growing about the feet.
+    QImage oAppear(pWindow->size() * 3, QImage::Format_ARGB32);
+    oAppear.fill(QColor(0x4a, 0x6f, 0x8f));
+    QPainter a(&oAppear);
+    for (int i = 0; i < 3; ++i) {
+        pWindow->SetFrame(QStringList{"appear2", "appear3", "appear4"}.at(i));
+        a.drawImage(QPoint(i * pWindow->width(), 0), pWindow->grab().toImage());
+    }
+    a.end();
+    QVERIFY(oAppear.copy(0, 0, pWindow->width() * 3, pWindow->height()).save(QStringLiteral("/tmp/agent-png/character-appearing.png")));
+}
+
+QTEST_MAIN(tst_AgentCharacter)
+#include "tst_agentcharacter.moc"
