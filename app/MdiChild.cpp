@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -36,10 +37,13 @@ void MdiChild::Place(int iWidthTwips, int iHeightTwips, Qt::WindowFlags eHints)
     const int iWidth = Twips::ToPixels(iWidthTwips, logicalDpiX());
     const int iHeight = Twips::ToPixels(iHeightTwips, logicalDpiY());
     if (mdiManager* pMain = OpenMainWindow()) {
+        // Inside the main window nothing else keeps a laid-out window from being squeezed.
+        if (layout())
+            setMinimumSize(layout()->totalMinimumSize());
         m_Frame = pMain->MdiArea()->addSubWindow(this, Qt::SubWindow | eHints);
         m_Frame->setAccessibleName(windowTitle());
         m_Frame->setWindowIcon(pMain->windowIcon());
-        m_Frame->resize(iWidth, iHeight);
+        m_Frame->resize(QSize(iWidth, iHeight).expandedTo(m_Frame->minimumSizeHint()));
         connect(pMain->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* pActive) {
             if (pActive && pActive == m_Frame)
                 Q_EMIT Activate();
