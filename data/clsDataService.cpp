@@ -144,15 +144,21 @@ void clsDataService::CopyTaskRow(RecordSet& oFrom, RecordSet& oTo)
     }
 }
 
-void clsDataService::ArchiveTask(clsDataProvider& oDP)
+bool clsDataService::ArchiveTask(clsDataProvider& oDP)
 {
     RecordSet oCopy;
     if (!m_DataAccess->CreateNewRecord(oCopy, QStringLiteral("Tasks_Archive"))) {
         MsgBox::Show(QStringLiteral("Error Archiving: ") + m_DataAccess->LastError());
-        return;
+        return false;
     }
-    CopyTaskRow(*oDP.PrimaryRecordSet(), oCopy);
-    oCopy.Update();
+    try {
+        CopyTaskRow(*oDP.PrimaryRecordSet(), oCopy);
+        oCopy.Update();
+    } catch (const AppError& e) {
+        MsgBox::Show(QStringLiteral("Error Archiving: ") + e.Description());
+        return false;
+    }
+    return true;
 }
 
 void clsDataService::ArchiveTasks(const QString& sResource)

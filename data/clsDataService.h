@@ -26,7 +26,8 @@ public:
     void LoadProjects(ListControl lst);
     bool GetUserProfile(const QString& sUser, bool& bManager, QString& sPassword);
 
-    void ArchiveTask(clsDataProvider& oDP);
+    // False when the copy could not be stored; the user has been told.
+    bool ArchiveTask(clsDataProvider& oDP);
     void ArchiveTasks(const QString& sResource);
     bool UnarchiveTask(clsDataProvider& oDP);
     void ClearArchive();

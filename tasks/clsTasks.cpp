@@ -163,8 +163,9 @@ void clsTasks::DeleteTask()
         return;
     if (!HasCurrentRow())
         return;
-    m_DataService->ArchiveTask(*mo_DataProvider);
-    mo_DataProvider->Delete();
+    // A task whose copy could not be archived is kept.
+    if (m_DataService->ArchiveTask(*mo_DataProvider))
+        mo_DataProvider->Delete();
 }
 
 void clsTasks::ArchiveTerminated()

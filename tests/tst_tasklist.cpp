@@ -66,6 +66,7 @@ private Q_SLOTS:
     void terminateWithoutRow();
     void deleteTask_data();
     void deleteTask();
+    void deleteKeepsTaskWhenArchiveFails();
     void archiveTerminated_data();
     void archiveTerminated();
     void deferredRefresh();
@@ -370,6 +371,18 @@ void tst_TaskList::deleteTask()
     QCOMPARE(vArchived, yes ? QVariantList{QStringLiteral("Release notes")} : QVariantList{});
     QCOMPARE(GridColumnText(*m_Tasks->Window()->grdTasks(), QStringLiteral("ID")).contains(QString::number(m_lNotes)), !yes);
     QCOMPARE(oUpdated.size(), 0);
+}
+
+void tst_TaskList::deleteKeepsTaskWhenArchiveFails()
+{
+    frmTasks& fTasks = Open();
+    SelectRow(int(GridColumnText(*fTasks.grdTasks(), QStringLiteral("ID")).indexOf(QString::number(m_lNotes))));
+    m_Db->Refuse(QStringLiteral("Tasks_Archive"), QStringLiteral("INSERT"));
+    fTasks.mnuTaskEdit(2)->trigger();
+    QCOMPARE(m_View.Boxes->Texts().size(), 2);
+    QVERIFY(m_View.Boxes->Texts().last().startsWith(QStringLiteral("Error Archiving: ")));
+    QCOMPARE(TaskCount(), 5);
+    QCOMPARE(Field(m_lNotes, QStringLiteral("Description")).toString(), QStringLiteral("Release notes"));
 }
 
 void tst_TaskList::archiveTerminated_data()
