@@ -4,6 +4,7 @@
 // program runs under a day-first locale (en_GB), where filter dates must still be
 // month/day/year.
 #include "app/clsProgConfig.h"
+#include "app/mdiManager.h"
 #include "data/DataGrid.h"
 #include "data/DemoData.h"
 #include "data/NullValue.h"
@@ -34,6 +35,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,11 +87,17 @@ private Q_SLOTS:
     void dayFirstLocaleIsInForce();
     void startState();
     void windowLayout();
+    void fixedBorder_data();
+    void fixedBorder();
     void weekdayCaptions();
     void appointmentFilters_data();
     void appointmentFilters();
     void taskFilters_data();
     void taskFilters();
+    void appointmentDaysKeepTheirCentury_data();
+    void appointmentDaysKeepTheirCentury();
+    void taskHorizonKeepsItsCentury_data();
+    void taskHorizonKeepsItsCentury();
     void todayOptionMovesCalendarBack();
     void dayChange();
     void sameDayTickChangesNothing();
@@ -443,6 +451,37 @@ void tst_Today::windowLayout()
     }
 }
 
+void tst_Today::fixedBorder_data()
+{
+    QTest::addColumn<bool>("mainWindow");
+    QTest::newRow("own window") << false;
+    QTest::newRow("in the main window") << true;
+}
+
+void tst_Today::fixedBorder()
+{
+    QFETCH(bool, mainWindow);
+    std::unique_ptr<mdiManager> pMain;
+    if (mainWindow) {
+        pMain = std::make_unique<mdiManager>();
+        pMain->show();
+    }
+    frmToday& fToday = Open();
+    QWidget* pFrame = mainWindow ? static_cast<QWidget*>(fToday.Frame()) : &fToday;
+    QVERIFY(pFrame);
+    // The user cannot resize it, and it is large enough for every control.
+    QCOMPARE(pFrame->minimumSize(), pFrame->maximumSize());
+    QVERIFY(pFrame->width() >= pFrame->minimumSizeHint().width());
+    QVERIFY(pFrame->height() >= pFrame->minimumSizeHint().height());
+    if (pMain) {
+        QVERIFY(QTest::qWaitForWindowExposed(pMain.get()));
+        const QString sFolder = QDir::temp().filePath(QStringLiteral("today-png"));
+        QDir().mkpath(sFolder);
+        QVERIFY(pMain->grab().save(sFolder + QStringLiteral("/frmToday-main.png")));
+    }
+    m_Today.reset();
+}
+
 void tst_Today::weekdayCaptions()
 {
     frmToday& fToday = Open();
@@ -481,21 +520,21 @@ void tst_Today::appointmentFilters_data()
                                                   "Breakfast at the bank", "Car service"};
     QTest::newRow("all days, meetings") << 1 << dNone << 2 << "AptDate > #01/01/01# And Category = 2"
                                         << QStringList{"Team stand-up", "Board meeting"};
-    QTest::newRow("week, all") << 2 << dNone << 0 << "AptDate <= #01/22/01#"
+    QTest::newRow("week, all") << 2 << dNone << 0 << "AptDate <= #1/22/2001#"
                                << QStringList{"Year-end review", "New Year holiday", "Pick up the badges",
                                               "Call with Boston", "Team stand-up", "Call with Brightside", "Dentist",
                                               "Board meeting"};
-    QTest::newRow("week, holidays") << 2 << dNone << 4 << "AptDate <= #01/22/01# And Category = 4"
+    QTest::newRow("week, holidays") << 2 << dNone << 4 << "AptDate <= #1/22/2001# And Category = 4"
                                     << QStringList{"New Year holiday"};
-    QTest::newRow("week, misc") << 2 << dNone << 5 << "AptDate <= #01/22/01# And Category = 5"
+    QTest::newRow("week, misc") << 2 << dNone << 5 << "AptDate <= #1/22/2001# And Category = 5"
                                 << QStringList{"Pick up the badges"};
     // 1 February, not 2 January, whatever the locale's order.
-    QTest::newRow("selected 1 Feb, all") << 3 << QDate(2001, 2, 1) << 0 << "AptDate = #02/01/01#"
+    QTest::newRow("selected 1 Feb, all") << 3 << QDate(2001, 2, 1) << 0 << "AptDate = #2/1/2001#"
                                          << QStringList{"Car service"};
-    QTest::newRow("selected 2 Jan, misc") << 3 << QDate(2001, 1, 2) << 5 << "AptDate = #01/02/01# And Category = 5"
+    QTest::newRow("selected 2 Jan, misc") << 3 << QDate(2001, 1, 2) << 5 << "AptDate = #1/2/2001# And Category = 5"
                                           << QStringList{"Pick up the badges"};
     QTest::newRow("selected 23 Jan, meetings") << 3 << QDate(2001, 1, 23) << 2
-                                               << "AptDate = #01/23/01# And Category = 2" << QStringList{};
+                                               << "AptDate = #1/23/2001# And Category = 2" << QStringList{};
 }
 
 void tst_Today::appointmentFilters()
@@ -533,19 +572,19 @@ void tst_Today::taskFilters_data()
     const QString sAsg = QStringLiteral(" And Assigned <> ") + kQuoted;
     QTest::newRow("mng <= today") << 0 << true << "Complete <= #01/15/01#" + sMng
                                   << QStringList{"Approve the budget", "Sign the lease"};
-    QTest::newRow("mng <= Tue") << 1 << true << "Complete <= #01/16/01#" + sMng
+    QTest::newRow("mng <= Tue") << 1 << true << "Complete <= #1/16/2001#" + sMng
                                 << QStringList{"Approve the budget", "Sign the lease"};
-    QTest::newRow("mng <= Wed") << 2 << true << "Complete <= #01/17/01#" + sMng
+    QTest::newRow("mng <= Wed") << 2 << true << "Complete <= #1/17/2001#" + sMng
                                 << QStringList{"Approve the budget", "Book the auditors", "Sign the lease"};
-    QTest::newRow("mng <= Sat") << 5 << true << "Complete <= #01/20/01#" + sMng
+    QTest::newRow("mng <= Sat") << 5 << true << "Complete <= #1/20/2001#" + sMng
                                 << QStringList{"Approve the budget", "Book the auditors", "Sign the lease"};
     QTest::newRow("mng all, undated too") << 6 << true << "Assigned = " + kQuoted
                                           << QStringList{"Approve the budget", "Book the auditors",
                                                          "Clear out the archive room", "Sign the lease"};
     QTest::newRow("asg <= today") << 7 << false << "Complete <= #01/15/01#" + sAsg << QStringList{"Fix the printer"};
-    QTest::newRow("asg <= Tue") << 8 << false << "Complete <= #01/16/01#" + sAsg
+    QTest::newRow("asg <= Tue") << 8 << false << "Complete <= #1/16/2001#" + sAsg
                                 << QStringList{"Fix the printer", "Order the badges"};
-    QTest::newRow("asg <= Sat") << 12 << false << "Complete <= #01/20/01#" + sAsg
+    QTest::newRow("asg <= Sat") << 12 << false << "Complete <= #1/20/2001#" + sAsg
                                 << QStringList{"Fix the printer", "Order the badges", "Update the website"};
     QTest::newRow("asg all, undated too") << 13 << false << "Assigned <> " + kQuoted
                                           << QStringList{"Fix the printer", "Order the badges", "Plan the party",
@@ -571,6 +610,84 @@ void tst_Today::taskFilters()
     // The other grid keeps its own filter.
     const QStringList vOther = manager ? QStringList{"Fix the printer"} : QStringList{"Approve the budget", "Sign the lease"};
     QCOMPARE(Sorted(manager ? AsgTasks() : MngTasks()), vOther);
+}
+
+void tst_Today::appointmentDaysKeepTheirCentury_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QDate>("selected");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("selected 15 Jan 2031") << kToday << 3 << QDate(2031, 1, 15) << "AptDate = #1/15/2031#"
+                                          << QStringList{"Reunion 2031"};
+    QTest::newRow("selected 15 Jan 1929") << kToday << 3 << QDate(1929, 1, 15) << "AptDate = #1/15/1929#"
+                                          << QStringList{"Reunion 1929"};
+    QTest::newRow("week into 2030") << QDate(2029, 12, 28) << 2 << QDate() << "AptDate <= #1/4/2030#"
+                                    << QStringList{"Reunion 1929",
+                                                   "Year-end review",
+                                                   "New Year holiday",
+                                                   "Pick up the badges",
+                                                   "Call with Boston",
+                                                   "Team stand-up",
+                                                   "Call with Brightside",
+                                                   "Dentist",
+                                                   "Board meeting",
+                                                   "Breakfast at the bank",
+                                                   "Car service",
+                                                   "New Year 2030"};
+}
+
+void tst_Today::appointmentDaysKeepTheirCentury()
+{
+    QFETCH(QDate, today);
+    QFETCH(int, mode);
+    QFETCH(QDate, selected);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, rows);
+    // A two-digit year reads as 1930-2029: these days would turn into others.
+    AddAppointment(QDate(1929, 1, 15), QTime(18, 0), QStringLiteral("Reunion 1929"), 3);
+    AddAppointment(QDate(2030, 1, 1), NullValue(), QStringLiteral("New Year 2030"), 4);
+    AddAppointment(QDate(2031, 1, 15), QTime(18, 0), QStringLiteral("Reunion 2031"), 3);
+    m_dToday = today;
+    frmToday& fToday = Open();
+    if (mode == 3) {
+        fToday.calAppointments()->setSelectedDate(selected);
+        Q_EMIT fToday.calAppointments()->clicked(selected);
+    } else {
+        Choose(fToday.optAptFilter(mode));
+    }
+    QCOMPARE(Appointments(), rows);
+    QCOMPARE(AptFilter(), filter);
+}
+
+void tst_Today::taskHorizonKeepsItsCentury_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("task");
+    QTest::newRow("manager's <= Wed 2 Jan 2030")
+        << 5 << "Complete <= #1/2/2030# And Assigned = " + kQuoted << "Plan the 2030 budget";
+    QTest::newRow("assigned <= Wed 2 Jan 2030")
+        << 12 << "Complete <= #1/2/2030# And Assigned <> " + kQuoted << "Renew the 2030 licences";
+}
+
+void tst_Today::taskHorizonKeepsItsCentury()
+{
+    QFETCH(int, option);
+    QFETCH(QString, filter);
+    QFETCH(QString, task);
+    AddTask(kManager, QDate(2030, 1, 1), QStringLiteral("Plan the 2030 budget"));
+    AddTask(QStringLiteral("Bo Chan"), QDate(2030, 1, 2), QStringLiteral("Renew the 2030 licences"));
+    m_dToday = QDate(2029, 12, 28);
+    frmToday& fToday = Open();
+    Choose(fToday.optMngFilter(option));
+    const bool bManager = option < 7;
+    const QStringList vRows = bManager ? MngTasks() : AsgTasks();
+    QVERIFY2(vRows.contains(task), qPrintable(vRows.join(QLatin1String(", "))));
+    // The tasks of 2001 are overdue, so they show as well.
+    QVERIFY(vRows.contains(bManager ? QStringLiteral("Sign the lease") : QStringLiteral("Fix the printer")));
+    QCOMPARE((bManager ? m_Today->MngTasks() : m_Today->AsgTasks())->PrimaryRecordSet()->Filter(), filter);
 }
 
 void tst_Today::todayOptionMovesCalendarBack()
@@ -656,7 +773,7 @@ void tst_Today::calendarDoubleClickOpensNewAppointment()
     QVERIFY(!m_Today->AppointmentEditor());
     QCOMPARE(AppointmentCount(), 10);
     // The filter is applied again after the editor closes.
-    QCOMPARE(AptFilter(), QStringLiteral("AptDate = #01/18/01#"));
+    QCOMPARE(AptFilter(), QStringLiteral("AptDate = #1/18/2001#"));
 }
 
 void tst_Today::editOnEmptyListBecomesAdd()
@@ -952,24 +1069,31 @@ void tst_Today::deleteTaskArchivesFirst_data()
 {
     QTest::addColumn<bool>("manager");
     QTest::addColumn<int>("answer");
-    QTest::newRow("manager's, Yes") << true << int(QMessageBox::Yes);
-    QTest::newRow("assigned, Yes") << false << int(QMessageBox::Yes);
-    QTest::newRow("manager's, No") << true << int(QMessageBox::No);
+    QTest::addColumn<bool>("archiveRefused");
+    QTest::newRow("manager's, Yes") << true << int(QMessageBox::Yes) << false;
+    QTest::newRow("assigned, Yes") << false << int(QMessageBox::Yes) << false;
+    QTest::newRow("manager's, No") << true << int(QMessageBox::No) << false;
+    // A task whose archive copy cannot be stored is kept.
+    QTest::newRow("manager's, Yes, archive refused") << true << int(QMessageBox::Yes) << true;
 }
 
 void tst_Today::deleteTaskArchivesFirst()
 {
     QFETCH(bool, manager);
     QFETCH(int, answer);
+    QFETCH(bool, archiveRefused);
     frmToday& fToday = Open();
     DataGrid* grd = manager ? fToday.grdMngTasks() : fToday.grdAsgTasks();
     const QString sTask = manager ? QStringLiteral("Approve the budget") : QStringLiteral("Fix the printer");
     SelectRow(grd, sTask, manager ? 4 : 3);
+    if (archiveRefused)
+        m_Db->Refuse(QStringLiteral("Tasks_Archive"), QStringLiteral("INSERT"));
     m_Boxes->Answer(QMessageBox::StandardButton(answer));
     QTest::keyClick(grd->View(), Qt::Key_Delete);
-    QCOMPARE(m_Boxes->Texts(), QStringList{QStringLiteral("Confirm deletion of task: ") + sTask});
+    QCOMPARE(m_Boxes->Texts().first(), QStringLiteral("Confirm deletion of task: ") + sTask);
+    QCOMPARE(m_Boxes->Texts().size(), archiveRefused ? 2 : 1);
     QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::Question);
-    const bool bYes = answer == QMessageBox::Yes;
+    const bool bYes = answer == QMessageBox::Yes && !archiveRefused;
     const int cTasks = m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Tasks WHERE Description = ?"), {sTask}).toInt();
     const int cArchived =
         m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Tasks_Archive WHERE Description = ?"), {sTask}).toInt();

@@ -32,6 +32,14 @@ QString TextOf(const QVariant& vValue)
     return !vValue.isValid() || IsNull(vValue) ? QString() : vValue.toString();
 }
 
+// A day chosen relative to today or on the calendar: month/day/year whatever the locale, and
+// with its century, since a two-digit year reads as 1930-2029 and would name another day.
+QString DayLiteral(const QDate& dDate)
+{
+    return dDate.isValid() ? QLatin1Char('#') + dDate.toString(QStringLiteral("M/d/yyyy")) + QLatin1Char('#')
+                           : QStringLiteral("##");
+}
+
 }
 
 clsToday::clsToday() = default;
@@ -187,16 +195,12 @@ void clsToday::mf_Today_Activate()
 
 void clsToday::mf_Today_AptFiltered(long tAptMode, long tAptCat)
 {
-    // Filter dates are month/day/year whatever the user's locale.
     QString sFilter;
     switch (tAptMode) {
     case 0: sFilter = QStringLiteral("AptDate = ") + JetSyntax::FormatDateLiteral(Today()); break;
     case 1: sFilter = QStringLiteral("AptDate > #01/01/01#"); break;
-    case 2: sFilter = QStringLiteral("AptDate <= ") + JetSyntax::FormatDateLiteral(Today().addDays(7)); break;
-    case 3:
-        sFilter = QStringLiteral("AptDate = ")
-                  + JetSyntax::FormatDateLiteral(mf_Today ? mf_Today->SelectedDate() : QDate());
-        break;
+    case 2: sFilter = QStringLiteral("AptDate <= ") + DayLiteral(Today().addDays(7)); break;
+    case 3: sFilter = QStringLiteral("AptDate = ") + DayLiteral(mf_Today ? mf_Today->SelectedDate() : QDate()); break;
     default: return;
     }
     if (tAptCat != 0)
@@ -220,7 +224,9 @@ void clsToday::mf_Today_FilterTasks(long tType, long tValue)
     const QString sManager = JetSyntax::QuoteText(m_ProgConfig ? m_ProgConfig->GetManager() : QString());
     const QString sAnd = tType == 0 ? QStringLiteral(" And Assigned = ") : QStringLiteral(" And Assigned <> ");
     const auto fnDueBy = [&](int cDays) {
-        return QStringLiteral("Complete <= ") + JetSyntax::FormatDateLiteral(Today().addDays(cDays)) + sAnd + sManager;
+        const QDate dDue = Today().addDays(cDays);
+        return QStringLiteral("Complete <= ") + (cDays == 0 ? JetSyntax::FormatDateLiteral(dDue) : DayLiteral(dDue))
+               + sAnd + sManager;
     };
     QString sFilter;
     if (tValue == 0 || tValue == 7)
@@ -313,8 +319,9 @@ void clsToday::mf_Today_ModifyTask(long tType, long tMode)
                          QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes)
             return;
-        m_DataService->ArchiveTask(oProvider);
-        oProvider.Delete();
+        // A task whose copy could not be archived is kept.
+        if (m_DataService->ArchiveTask(oProvider))
+            oProvider.Delete();
         break;
     }
     default:

@@ -1,6 +1,7 @@
 #include "today/frmToday.h"
 
 #include "app/PopupMenu.h"
+#include "app/basMain.h"
 #include "app/Twips.h"
 #include "data/DataGrid.h"
 #include "reports/DisplayFormat.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -66,6 +68,10 @@ frmToday::frmToday(Clock fnToday)
     // Load: the day's captions and dates, then into the main window, centred.
     PrepareDay();
     Place(kWidthTwips, kHeightTwips, kHints);
+    // A fixed single border: the placed size stays, never smaller than the controls need.
+    QWidget* pFrame = Frame() ? static_cast<QWidget*>(Frame()) : this;
+    pFrame->setFixedSize(pFrame->size().expandedTo(pFrame->minimumSizeHint()));
+    basMain::CenterForm(this);
     m_timApt->start();
 }
 
