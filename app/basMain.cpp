@@ -1,5 +1,7 @@
 #include "app/basMain.h"
 
+#include <algorithm>
+
 #include "app/AppError.h"
 #include "app/ListControl.h"
 
@@ -109,8 +111,9 @@ void CenterForm(QWidget* pForm)
         oArea = pScreen->geometry();
     }
     const QSize oSize = pFrame->frameGeometry().size();
-    pFrame->move(oArea.left() + (oArea.width() - oSize.width()) / 2,
-                 oArea.top() + (oArea.height() - oSize.height()) / 2);
+    // A window larger than its area keeps its title bar in reach.
+    pFrame->move(oArea.left() + std::max(0, (oArea.width() - oSize.width()) / 2),
+                 oArea.top() + std::max(0, (oArea.height() - oSize.height()) / 2));
 }
 
 void SetMainClientSize(const QSize& oSize)

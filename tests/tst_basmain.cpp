@@ -28,6 +28,7 @@ private Q_SLOTS:
     void hourglassGuard_offEarlyOnlyOnce();
 
     void centerForm_onScreen();
+    void centerForm_largerThanScreen();
 };
 
 void tst_basMain::cleanup()
@@ -196,6 +197,17 @@ void tst_basMain::centerForm_onScreen()
     QCOMPARE(oForm.size(), oSize);
     QVERIFY(qAbs(oForm.x() - oScreen.x() - Twips::ToPixels(300, iDpiX)) <= 1);
     QVERIFY(qAbs(oForm.y() - oScreen.y() - Twips::ToPixels(200, iDpiY)) <= 1);
+}
+
+void tst_basMain::centerForm_largerThanScreen()
+{
+    // A form taller than the screen stays with its top edge, and its title bar, on screen.
+    QWidget oForm;
+    const QRect oScreen = oForm.screen()->geometry();
+    oForm.resize(oScreen.width() / 2, oScreen.height() + 200);
+    basMain::CenterForm(&oForm);
+    QCOMPARE(oForm.y(), oScreen.y());
+    QVERIFY(qAbs(oForm.x() - (oScreen.x() + oScreen.width() / 4)) <= 1);
 }
 
 QTEST_MAIN(tst_basMain)
