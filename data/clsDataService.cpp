@@ -199,6 +199,17 @@ void clsDataService::ClearArchive()
         MsgBox::Show(QStringLiteral("Error clearing Archive table"));
 }
 
+void clsDataService::DeleteProject(const QString& sProj, long lID)
+{
+    const int iFailed = m_DataAccess->ExecuteInTransaction(
+        {{QStringLiteral("DELETE FROM Tasks WHERE Project = ?"), {sProj}},
+         {QStringLiteral("DELETE FROM Projects WHERE ID = ?"), {qlonglong(lID)}}});
+    if (iFailed == 0)
+        Fail(QStringLiteral("Unable to delete project tasks"));
+    if (iFailed == 1)
+        Fail(QStringLiteral("Unable to delete project"));
+}
+
 void clsDataService::DeleteProjTask(const QString& sProj)
 {
     if (!m_DataAccess->ExecuteSQL({QStringLiteral("DELETE FROM Tasks WHERE Project = ?"), {sProj}}))

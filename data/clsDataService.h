@@ -32,6 +32,8 @@ public:
     bool UnarchiveTask(clsDataProvider& oDP);
     void ClearArchive();
     void DeleteProjTask(const QString& sProj);
+    // A project's tasks and its row in one transaction: when either delete fails, both stay.
+    void DeleteProject(const QString& sProj, long lID);
 
     // The catalogue's query for a code; empty text for a code outside the catalogue.
     SqlCommand CatalogueQuery(long tdpRecSource, const QString& sCriteria) const;

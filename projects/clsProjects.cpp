@@ -16,6 +16,8 @@
 #include "reports/clsReports.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QLineEdit>
 
 #include <functional>
@@ -201,14 +203,20 @@ void clsProjects::DeleteProject()
                      MsgBox::Icon::Question, QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
+    RecordSet& oRS = *mo_DataProvider->PrimaryRecordSet();
+    const long lID = long(oRS.Value(QStringLiteral("ID")).toLongLong());
+    const int iRow = oRS.AbsolutePosition();
     try {
-        m_DataService->DeleteProjTask(m_CurrentProjectName);
+        m_DataService->DeleteProject(m_CurrentProjectName, lID);
     } catch (const AppError& e) {
-        // The project row stays while its tasks could not be deleted.
+        // Nothing was deleted: the tasks and the row stay together.
         MsgBox::Show(e.Description(), MsgBox::Icon::Error);
         return;
     }
-    mo_DataProvider->Delete();
+    // Read again, on the row that followed the deleted one, or the last.
+    mo_DataProvider->Requery();
+    if (oRS.RecordCount() > 0)
+        oRS.MoveToPosition(std::min(iRow, oRS.RecordCount()) - 1);
     Q_EMIT ProjectUpdated(3);
 }
 

@@ -296,13 +296,19 @@ void frmProject::txtName_LostFocus()
     SetCaption(QStringLiteral("Project: ") + m_txtName->text());
 }
 
+bool frmProject::HasName() const
+{
+    if (!m_txtName->text().isEmpty())
+        return true;
+    MsgBox::Show(QStringLiteral("A project must have a name."), MsgBox::Icon::Error, QMessageBox::Ok,
+                 QStringLiteral("Project"));
+    return false;
+}
+
 void frmProject::cmdAction_Click()
 {
-    if (m_txtName->text().isEmpty()) {
-        MsgBox::Show(QStringLiteral("A project must have a name."), MsgBox::Icon::Error, QMessageBox::Ok,
-                     QStringLiteral("Project"));
+    if (!HasName())
         return;
-    }
     Q_EMIT Save();
     // A new project whose row could not be added stays a new project.
     if (m_Mode == 0)
@@ -329,7 +335,13 @@ void frmProject::cmdRefresh_Click()
 
 void frmProject::cmdReport_Click()
 {
+    // A project saved without a name would list, and report, the tasks of every project.
+    if (!HasName())
+        return;
     Q_EMIT Save();
+    // Once saved, the name is that of the project's tasks and stays.
+    if (m_Mode != 0)
+        m_txtName->setEnabled(false);
     RecordSet* pTasks = mo_Tasks ? mo_Tasks->TaskData() : nullptr;
     if (!pTasks)
         return;
@@ -357,10 +369,12 @@ void frmProject::grdTasks_DblClick()
 
 void frmProject::grdTasks_HeadClick(short iColIndex)
 {
+    // Before the first save there are no tasks to sort.
+    if (!mo_Tasks)
+        return;
     m_SortCaption = m_grdTasks->ColumnCaption(iColIndex);
     ShowSortCaption();
-    if (mo_Tasks)
-        mo_Tasks->SortTaskGrid(m_grdTasks->ColumnDataField(iColIndex));
+    mo_Tasks->SortTaskGrid(m_grdTasks->ColumnDataField(iColIndex));
 }
 
 void frmProject::grdTasks_KeyDown(short iKeyCode, short iShift)

@@ -95,6 +95,8 @@ private Q_SLOTS:
     void mo_Tasks_TaskUpdated();
 
 private:
+    // False, after saying so, when the name box is empty.
+    bool HasName() const;
     void BuildSummary();
     void BuildTasks();
     void ShowSortCaption();

@@ -105,8 +105,20 @@ void clsTasks::Refresh()
 void clsTasks::Show(const QString& sResource)
 {
     // An open window is only brought forward.
-    if (!mf_Tasks)
-        BuildWindow(sResource);
+    if (!mf_Tasks) {
+        try {
+            BuildWindow(sResource);
+        } catch (const AppError&) {
+            // A window without its rows is not kept: the next Show builds it again.
+            if (frmTasks* pForm = mf_Tasks) {
+                mf_Tasks.clear();
+                pForm->grdTasks()->SetDataSource(nullptr, QString());
+                delete pForm;
+            }
+            m_Grid.clear();
+            throw;
+        }
+    }
     mf_Tasks->BringForward();
 }
 
@@ -181,7 +193,8 @@ void clsTasks::ArchiveTerminated()
 
 void clsTasks::ModifyTask(long tMode, long lProjID)
 {
-    if (!mo_DataProvider)
+    // Editing needs a current row: none on an empty list or past its end.
+    if (!mo_DataProvider || (tMode == 1 && !HasCurrentRow()))
         return;
     auto* pEditor = new frmTask(m_Grid ? m_Grid->window() : nullptr);
     mf_Task = pEditor;

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -42,6 +43,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 class tst_Projects : public QObject
@@ -58,7 +60,8 @@ private Q_SLOTS:
     void deleteProject();
     void deleteRefusedWhileOpen();
     void deleteWithoutCurrentRow();
-    void deleteStopsWhenTasksStay();
+    void deleteIsAllOrNothing_data();
+    void deleteIsAllOrNothing();
     void listReport();
     void quickView();
     void listDeferredRefresh();
@@ -71,6 +74,8 @@ private Q_SLOTS:
     void newProject();
     void newProjectRowRefused();
     void newProjectWindowBeforeSave();
+    void reportSavesNewProject();
+    void editWithoutTask();
     void savedRowGone();
     void projectTasks();
     void deferredTaskRefresh();
@@ -213,6 +218,9 @@ void tst_Projects::deleteProject()
     if (yes)
         QCOMPARE(oUpdated.first().first().toLongLong(), 3LL);
     QCOMPARE(GridColumnText(*fList.grdProjects(), QStringLiteral("Name")).contains(QStringLiteral("Apollo")), !yes);
+    // The row that followed is current.
+    QCOMPARE(m_List->Provider()->PrimaryRecordSet()->Value(QStringLiteral("Name")).toString(),
+             yes ? QStringLiteral("O'Hara Build") : QStringLiteral("Apollo"));
 }
 
 void tst_Projects::deleteRefusedWhileOpen()
@@ -249,17 +257,31 @@ void tst_Projects::deleteWithoutCurrentRow()
     QCOMPARE(Count("Projects"), 3);
 }
 
-void tst_Projects::deleteStopsWhenTasksStay()
+void tst_Projects::deleteIsAllOrNothing_data()
 {
+    QTest::addColumn<QString>("refusedTable");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("tasks cannot be deleted") << "Tasks" << "Unable to delete project tasks";
+    QTest::newRow("the row cannot be deleted") << "Projects" << "Unable to delete project";
+}
+
+void tst_Projects::deleteIsAllOrNothing()
+{
+    QFETCH(QString, refusedTable);
+    QFETCH(QString, message);
+
     m_List = NewController();
     m_List->Show();
     QSignalSpy oUpdated(m_List.get(), &clsProjects::ProjectUpdated);
-    m_Db->Refuse(QStringLiteral("Tasks"), QStringLiteral("DELETE"));
+    m_Db->Refuse(refusedTable, QStringLiteral("DELETE"));
     Q_EMIT m_List->ListWindow()->Modify(2);
+    // Both deletes are one transaction: the project keeps its row and its tasks.
     QCOMPARE(Count("Projects"), 3);
     QCOMPARE(Count("Tasks"), 5);
     QCOMPARE(oUpdated.size(), 0);
-    QVERIFY(m_View.Boxes->Texts().contains(QStringLiteral("Unable to delete project tasks")));
+    QVERIFY(m_View.Boxes->Texts().contains(message));
+    QCOMPARE(GridColumnText(*m_List->ListWindow()->grdProjects(), QStringLiteral("Name")).size(), 3);
 }
 
 void tst_Projects::listReport()
@@ -524,6 +546,52 @@ void tst_Projects::newProjectWindowBeforeSave()
         fProject.mnuTaskEdit(i)->trigger();
     QVERIFY(m_View.Boxes->Requests().isEmpty());
     QCOMPARE(Count("Tasks"), 5);
+    QCOMPARE(fProject.fraTasks()->title(), QStringLiteral("Project Tasks"));
+}
+
+void tst_Projects::reportSavesNewProject()
+{
+    ReportRecorder oReports(QStringLiteral("Description"));
+    m_List = NewController();
+    m_List->Show();
+    m_List->ListWindow()->cmdAction(0)->click();
+    frmProject& fProject = *m_List->ProjectWindow();
+
+    // Without a name nothing is saved: the window would list every project's tasks.
+    fProject.cmdReport()->click();
+    QCOMPARE(m_View.Boxes->Texts(), QStringList{QStringLiteral("A project must have a name.")});
+    QCOMPARE(Count("Projects"), 3);
+    QVERIFY(oReports.Reports().isEmpty());
+    QCOMPARE(fProject.Mode(), 0L);
+    QVERIFY(!fProject.TaskList());
+
+    // Saved by Report, the project is an existing one: its name stays.
+    fProject.SetProjName(QStringLiteral("Borealis"));
+    fProject.cmdReport()->click();
+    QCOMPARE(Count("Projects"), 4);
+    QCOMPARE(fProject.Mode(), 1L);
+    QCOMPARE(fProject.Caption(), QStringLiteral("Edit Project"));
+    QVERIFY(!fProject.txtName()->isEnabled());
+    QVERIFY(fProject.cmdTasks(0)->isEnabled());
+    QCOMPARE(oReports.Reports().size(), 1);
+    QVERIFY(oReports.Reports().first().Rows.isEmpty());
+}
+
+void tst_Projects::editWithoutTask()
+{
+    AddProject(QStringLiteral("Borealis"), QStringLiteral("Office move"), QStringLiteral("Ellen Marsh"));
+    frmProject& fProject = OpenProject(QStringLiteral("Borealis"));
+    QTimer oSendAway;
+    oSendAway.setSingleShot(true);
+    connect(&oSendAway, &QTimer::timeout, [] {
+        if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            pDialog->reject();
+    });
+    oSendAway.start(0);
+    // The popup opens over the empty grid too: "Edit" then has no task to load.
+    fProject.mnuTaskEdit(1)->trigger();
+    QVERIFY(!fProject.TaskList()->Editor());
+    QVERIFY(m_View.Boxes->Requests().isEmpty());
 }
 
 void tst_Projects::savedRowGone()

@@ -1,5 +1,6 @@
 // The task lists: the master list and a resource's list, their filter, sort, popup, report
 // buttons, archive, deferred re-read and change notices, and the hub's openers.
+#include "app/AppError.h"
 #include "app/ControlRegistry.h"
 #include "app/Twips.h"
 #include "app/clsApplication.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -64,6 +66,9 @@ private Q_SLOTS:
     void headingSorts();
     void terminate();
     void terminateWithoutRow();
+    void editWithoutRow_data();
+    void editWithoutRow();
+    void failedOpenKeepsNoWindow();
     void deleteTask_data();
     void deleteTask();
     void deleteKeepsTaskWhenArchiveFails();
@@ -336,6 +341,47 @@ void tst_TaskList::terminateWithoutRow()
     Q_EMIT fTasks.Modify(2);
     QCOMPARE(m_View.Boxes->Texts(), QStringList{QStringLiteral("Confirm deletion of this task")});
     QCOMPARE(m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Tasks_Archive")).toInt(), 0);
+}
+
+void tst_TaskList::editWithoutRow_data()
+{
+    QTest::addColumn<QString>("resource");
+
+    QTest::newRow("master list") << QString();
+    QTest::newRow("resource list") << QStringLiteral("Ana Lima");
+}
+
+void tst_TaskList::editWithoutRow()
+{
+    QFETCH(QString, resource);
+
+    m_Db->Exec(QStringLiteral("DELETE FROM Tasks"));
+    frmTasks& fTasks = Open(resource);
+    // Should an editor open after all, it is sent away at once.
+    QTimer oSendAway;
+    oSendAway.setSingleShot(true);
+    connect(&oSendAway, &QTimer::timeout, [] {
+        if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            pDialog->reject();
+    });
+    oSendAway.start(0);
+    // The popup opens over the empty grid too: "Edit" then has no task to load.
+    fTasks.mnuTaskEdit(1)->trigger();
+    Q_EMIT fTasks.Modify(1);
+    QVERIFY(!m_Tasks->Editor());
+    QVERIFY(m_View.Boxes->Requests().isEmpty());
+    QCOMPARE(TaskCount(), 0);
+}
+
+void tst_TaskList::failedOpenKeepsNoWindow()
+{
+    // A list whose rows cannot be read leaves no window behind.
+    m_Db->Exec(QStringLiteral("DROP TABLE Tasks"));
+    QVERIFY_THROWS_EXCEPTION(AppError, Open(QStringLiteral("Ana Lima")));
+    QVERIFY(!m_Tasks->Window());
+    QVERIFY(!m_Tasks->Provider());
+    QVERIFY_THROWS_EXCEPTION(AppError, m_Tasks->Show(QStringLiteral("Ana Lima")));
+    QVERIFY(!m_Tasks->Window());
 }
 
 void tst_TaskList::deleteTask_data()
