@@ -221,6 +221,9 @@ void clsApplication::ShowToday()
         mo_Today = std::move(oToday);
     }
     mo_Today->Show();
+    // A rebuilt agenda has new providers: the agent reads those.
+    if (mf_Agent && !mf_Agent->IsClosed())
+        HandAgendaToAgent();
 }
 
 void clsApplication::ShowProjects()
@@ -259,13 +262,18 @@ void clsApplication::ShowSources()
 void clsApplication::ShowAgent()
 {
     // Opening it again hands over the agenda's current providers: no second greeting.
-    if (!mf_Agent)
+    if (!mf_Agent || mf_Agent->IsClosed())
         mf_Agent = new frmAgent;
-    if (mo_Today) {
-        mf_Agent->Appts(mo_Today->ApptDP().get());
-        mf_Agent->MngTasks(mo_Today->MngTasks().get());
-    }
+    HandAgendaToAgent();
     mf_Agent->BringForward();
+}
+
+void clsApplication::HandAgendaToAgent()
+{
+    if (!mo_Today)
+        return;
+    mf_Agent->Appts(mo_Today->ApptDP().get());
+    mf_Agent->MngTasks(mo_Today->MngTasks().get());
 }
 
 void clsApplication::ShowCalendar()

@@ -89,6 +89,7 @@ private:
     void ShowArchive();
     void ShowSources();
     void ShowAgent();
+    void HandAgendaToAgent();
     void ShowCalendar();
     void ShowContacts();
     void EndApplication();

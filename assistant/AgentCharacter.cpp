@@ -66,6 +66,11 @@ AgentCharacter::~AgentCharacter()
     ++m_Generation;
     m_Audio.Stop();
     m_Recogniser.disconnect(this);
+    // Whoever still waits on a request must learn that it will not be carried out.
+    if (m_Current)
+        m_Current->pRequest->SetStatus(AgentRequest::Interrupted);
+    for (const Job& oJob : m_Queue)
+        oJob.pRequest->SetStatus(AgentRequest::Interrupted);
     delete m_Menu;
 }
 
@@ -264,15 +269,18 @@ void AgentCharacter::BeginSpeech()
     Q_EMIT SpeechStarted(m_Current->sText);
 }
 
-void AgentCharacter::EmitMarksUpTo(qint64 lPositionMs)
+bool AgentCharacter::EmitMarksUpTo(qint64 lPositionMs)
 {
+    // A handler may stop this speech, or let events run that unload the character.
+    const QPointer<AgentCharacter> pAlive(this);
     const quint64 iGeneration = m_Generation;
     while (m_NextMark < m_Speech.Marks.size() && m_Speech.Marks.at(m_NextMark).second <= lPositionMs) {
         const long lMark = m_Speech.Marks.at(m_NextMark++).first;
         Q_EMIT Bookmark(lMark);
-        if (iGeneration != m_Generation)
-            return; // the handler stopped this speech
+        if (!pAlive || iGeneration != m_Generation)
+            return false;
     }
+    return true;
 }
 
 void AgentCharacter::SpeechProgress(qint64 lPositionMs)
@@ -292,9 +300,7 @@ void AgentCharacter::SpeechFinished()
 {
     if (!Speaking())
         return;
-    const quint64 iGeneration = m_Generation;
-    EmitMarksUpTo(m_Speech.DurationMs() + 1);
-    if (iGeneration != m_Generation)
+    if (!EmitMarksUpTo(m_Speech.DurationMs() + 1))
         return;
     // The balloon lingers a moment unless more speech follows.
     m_BalloonTimer.start(m_Queue.empty() || m_Queue.front().eKind != Job::Kind::Speak ? 900 : 0);
@@ -353,7 +359,9 @@ void AgentCharacter::OpenCommandMenu(const QPoint& ptGlobal)
         for (const AgentCommand& oCommand : m_Commands.All()) {
             if (!oCommand.Visible)
                 continue;
-            QAction* pAction = m_Menu->addAction(oCommand.Caption.isEmpty() ? oCommand.Name : oCommand.Caption);
+            // Captions come from file names too: an "&" there is text, not a shortcut mark.
+            QString sCaption = oCommand.Caption.isEmpty() ? oCommand.Name : oCommand.Caption;
+            QAction* pAction = m_Menu->addAction(sCaption.replace(QLatin1Char('&'), QLatin1String("&&")));
             pAction->setEnabled(oCommand.Enabled);
             connect(pAction, &QAction::triggered, this, [this, sName = oCommand.Name] {
                 Q_EMIT Command(AgentUserInput{sName, 100, QString()});

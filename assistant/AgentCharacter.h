@@ -85,7 +85,8 @@ private:
     void BeginSpeech();
     void SpeechProgress(qint64 lPositionMs);
     void SpeechFinished();
-    void EmitMarksUpTo(qint64 lPositionMs);
+    // False when a bookmark handler stopped the speech or unloaded the character.
+    bool EmitMarksUpTo(qint64 lPositionMs);
     void ScheduleIdle();
     void IdleTick();
     void PlaceBalloon();

@@ -4,6 +4,7 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
+#include <QPointer>
 #include <QtDebug>
 #include <cmath>
 
@@ -125,9 +126,10 @@ double AudioPlayback::Level() const
 void AudioPlayback::Tick()
 {
     const qint64 lPosition = PositionMs();
+    const QPointer<AudioPlayback> pAlive(this);
     Q_EMIT Progress(lPosition);
-    if (!m_Playing)
-        return; // stopped from a Progress handler
+    if (!pAlive || !m_Playing)
+        return; // stopped, or its owner unloaded, from a Progress handler
     const bool bDrained = m_Sink ? (m_Sink->state() == QAudio::IdleState || m_Sink->state() == QAudio::StoppedState)
                                  : lPosition >= m_DurationMs;
     if (bDrained) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -64,7 +65,7 @@ void clsSystemAgent::LetEventsRun()
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-void clsSystemAgent::WaitFor(const AgentRequestPtr& pRequest)
+void clsSystemAgent::WaitFor(AgentRequestPtr pRequest)
 {
     while (pRequest->Status() == AgentRequest::Pending || pRequest->Status() == AgentRequest::InProgress)
         LetEventsRun();
@@ -102,6 +103,8 @@ void clsSystemAgent::Speak(const QString& sText, bool bHide)
 
 void clsSystemAgent::ReadText(const QString& strText)
 {
+    // Letting events run may close the window that owns this agent.
+    const QPointer<clsSystemAgent> pAlive(this);
     try {
         const QStringList vSentences = Sentences(strText);
         Char().StopAll();
@@ -110,6 +113,8 @@ void clsSystemAgent::ReadText(const QString& strText)
         bool Cancel = false;
         Q_EMIT Reading(1, m_SentenceCount, Cancel);
         QCoreApplication::processEvents();
+        if (!pAlive)
+            return;
         if (Cancel) {
             Char().StopAll();
             if (!m_WasVisible)
@@ -125,6 +130,7 @@ void clsSystemAgent::ReadText(const QString& strText)
 
 void clsSystemAgent::ReadTextandWait(const QString& strText)
 {
+    const QPointer<clsSystemAgent> pAlive(this);
     const QStringList vSentences = Sentences(strText);
     Char().StopAll();
     m_WasVisible = ShowCharacter();
@@ -132,11 +138,15 @@ void clsSystemAgent::ReadTextandWait(const QString& strText)
     for (long i = 0; i < cSentences; ++i) {
         bool Cancel = false;
         Q_EMIT Reading(i + 1, cSentences, Cancel);
+        if (!pAlive)
+            return;
         if (Cancel)
             break;
         if (vSentences.at(i).trimmed().isEmpty())
             continue;
         WaitFor(Char().Speak(vSentences.at(i)));
+        if (!pAlive)
+            return;
     }
     Char().StopAll();
     if (!m_WasVisible)
@@ -145,6 +155,7 @@ void clsSystemAgent::ReadTextandWait(const QString& strText)
 
 QString clsSystemAgent::AskQuestion(const QString& Question, const QStringList& Answers, long MinConfidence)
 {
+    const QPointer<clsSystemAgent> pAlive(this);
     AgentCommands& oCommands = Char().Commands();
     for (int i = 0; i < oCommands.Count(); ++i) {
         AgentCommand& oCommand = oCommands.Command(oCommands.Item(i).Name);
@@ -157,10 +168,12 @@ QString clsSystemAgent::AskQuestion(const QString& Question, const QStringList& 
     m_WasVisible = ShowCharacter();
     m_QuestionRequest = Char().Speak(Question);
     WaitFor(m_QuestionRequest);
+    if (!pAlive)
+        return QString();
 
     m_HeardAnswer = QStringLiteral(" ");
     m_Listening = false;
-    while (m_HeardAnswer == QLatin1String(" ")) {
+    while (pAlive && m_HeardAnswer == QLatin1String(" ")) {
         // Listening starts again whenever a listening period ends without an answer.
         if (!m_Listening) {
             Char().Listen(true);
@@ -168,6 +181,8 @@ QString clsSystemAgent::AskQuestion(const QString& Question, const QStringList& 
         }
         LetEventsRun();
     }
+    if (!pAlive)
+        return QString();
 
     if (!m_WasVisible)
         Char().Hide(m_AlwaysFast);
@@ -214,19 +229,30 @@ void clsSystemAgent::MSAgent_ListenComplete(const QString& CharacterID, long Cau
 
 void clsSystemAgent::AddFolderCommands(const QString& strFolder, const QString& strFileMask, bool blnRecurse)
 {
-    if (QFileInfo(strFolder).isDir())
-        AddFolder(strFolder, strFileMask, blnRecurse);
+    QSet<QString> vWalked;
+    if (QFileInfo(strFolder).isDir() && !AddFolder(strFolder, strFileMask, blnRecurse, vWalked))
+        return;
     Q_EMIT AddFolderComplete();
 }
 
-void clsSystemAgent::AddFolder(const QString& sPath, const QString& strFileMask, bool blnRecurse)
+bool clsSystemAgent::AddFolder(const QString& sPath, const QString& strFileMask, bool blnRecurse,
+                               QSet<QString>& vWalked)
 {
-    const QFileInfo oFolder(sPath);
+    // A trailing separator would leave the folder without a name.
+    const QFileInfo oFolder(QDir::cleanPath(sPath));
     if (!oFolder.isDir())
-        return;
+        return true;
+    // A linked folder that leads back up the tree is walked once, not for ever.
+    const QString sCanonical = oFolder.canonicalFilePath();
+    if (vWalked.contains(sCanonical))
+        return true;
+    vWalked.insert(sCanonical);
     const QDir oDir(oFolder.absoluteFilePath());
+    const QPointer<clsSystemAgent> pAlive(this);
     Q_EMIT AddingFolder(oFolder.fileName(), oDir.absolutePath());
     QCoreApplication::processEvents();
+    if (!pAlive)
+        return false;
     for (const QFileInfo& oFile : oDir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         const QString sName = oFile.fileName();
         if (!LikePattern::Matches(sName, strFileMask))
@@ -236,7 +262,9 @@ void clsSystemAgent::AddFolder(const QString& sPath, const QString& strFileMask,
     }
     if (blnRecurse)
         for (const QFileInfo& oSub : oDir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
-            AddFolder(oSub.absoluteFilePath(), strFileMask, blnRecurse);
+            if (!AddFolder(oSub.absoluteFilePath(), strFileMask, blnRecurse, vWalked))
+                return false;
+    return true;
 }
 
 void clsSystemAgent::AddCommand(const QString& sName)

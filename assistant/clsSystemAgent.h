@@ -4,6 +4,7 @@
 #include "assistant/AgentUserInput.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -52,12 +53,14 @@ private Q_SLOTS:
 private:
     AgentCharacter& Char() const;
     bool ShowCharacter();
-    void AddFolder(const QString& sPath, const QString& strFileMask, bool blnRecurse);
+    // False when the agent was released while events ran.
+    bool AddFolder(const QString& sPath, const QString& strFileMask, bool blnRecurse, QSet<QString>& vWalked);
     void AddCommand(const QString& sName);
     // The text's sentences; throws when it has none.
     static QStringList Sentences(const QString& strText);
     static void LetEventsRun();
-    static void WaitFor(const AgentRequestPtr& pRequest);
+    // Holds its own reference: the agent may be released while it waits.
+    static void WaitFor(AgentRequestPtr pRequest);
 
     std::unique_ptr<AgentControl> MSAgent;
     AgentCharacter* m_Character = nullptr;

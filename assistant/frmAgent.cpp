@@ -67,7 +67,7 @@ frmAgent::frmAgent() : MdiChild(QStringLiteral("frmAgent"), QStringLiteral("Agen
 
     m_lblError = new QLabel(QStringLiteral("Error display invisible at run time."), this);
     m_lblError->setObjectName(QStringLiteral("lblError"));
-    m_lblError->setAccessibleName(QStringLiteral("Error"));
+    m_lblError->setAccessibleName(m_lblError->text());
     m_lblError->setWordWrap(true);
     m_lblError->setStyleSheet(QStringLiteral("color: #a01010;"));
     m_lblError->setVisible(false);
@@ -108,6 +108,7 @@ void frmAgent::Form_Load()
                        .arg(PLANWRIGHT_VERSION_PATCH));
     } catch (const AppError&) {
         m_lblError->setText(QStringLiteral("Error loading Merlin system agent."));
+        m_lblError->setAccessibleName(m_lblError->text());
         m_lblError->setVisible(true);
     }
 }
@@ -129,9 +130,9 @@ void frmAgent::Unload()
 
 void frmAgent::keyPressEvent(QKeyEvent* pEvent)
 {
-    // "Ask" is the default button: Enter presses it.
+    // "Ask" is the default button: Enter presses it, unless the other button has the focus.
     if (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) {
-        m_cmdAction[1]->click();
+        (m_cmdAction[0]->hasFocus() ? m_cmdAction[0] : m_cmdAction[1])->click();
         return;
     }
     MdiChild::keyPressEvent(pEvent);

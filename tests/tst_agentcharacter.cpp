@@ -61,6 +61,7 @@ private Q_SLOTS:
     void stopAllInterrupts();
     void showAndHide();
     void commandMenu();
+    void commandMenuAmpersand();
     void recognisesPhrase_data();
     void recognisesPhrase();
     void wildPhrasesLeftOut();
@@ -285,6 +286,27 @@ void tst_AgentCharacter::commandMenu()
     oCommands.Remove(QStringLiteral("OPEN"));
     oCommands.RemoveAll();
     QCOMPARE(oCommands.Count(), 0);
+}
+
+void tst_AgentCharacter::commandMenuAmpersand()
+{
+    // A command named after a file such as "R&D notes.txt" shows its name as it is.
+    m_Character = std::make_unique<AgentCharacter>(QStringLiteral("merlin"), AgentCharacterFile::Load(CharacterPath()));
+    m_Character->Commands().Add(QStringLiteral("R&D notes"), QStringLiteral("R&D notes"), QStringLiteral("R&D notes"));
+    m_Character->Show(true);
+    QTRY_VERIFY(m_Character->Window()->isVisible());
+    QSignalSpy oChosen(m_Character.get(), &AgentCharacter::Command);
+    m_Character->OpenCommandMenu(m_Character->Window()->mapToGlobal(QPoint(100, 150)));
+    QAction* pEntry = nullptr;
+    for (QAction* pAction : m_Character->CommandMenu()->actions())
+        if (!pAction->isSeparator() && pAction->iconText() != QLatin1String("Hide"))
+            pEntry = pAction;
+    QVERIFY(pEntry);
+    QCOMPARE(pEntry->iconText(), QStringLiteral("R&D notes"));
+    pEntry->trigger();
+    QCOMPARE(oChosen.size(), 1);
+    QCOMPARE(oChosen.at(0).at(0).value<AgentUserInput>().Name, QStringLiteral("R&D notes"));
+    m_Character->CommandMenu()->close();
 }
 
 void tst_AgentCharacter::recognisesPhrase_data()

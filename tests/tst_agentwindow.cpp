@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void askWithNothingToRead_data();
     void askWithNothingToRead();
     void enterAsks();
+    void enterOnAboutButton();
+    void closedWhileReading();
     void askAgainCutsOff();
     void aboutThisSoftware();
     void unableToSpeak();
@@ -151,6 +154,7 @@ void tst_AgentWindow::windowLayout()
     QCOMPARE(fAgent.cmdAction(0)->text(), QStringLiteral("About This Software"));
     QVERIFY(!fAgent.lblError()->isVisible());
     QCOMPARE(fAgent.lblError()->text(), QStringLiteral("Error display invisible at run time."));
+    QCOMPARE(fAgent.lblError()->accessibleName(), fAgent.lblError()->text());
     QVERIFY(!fAgent.picSpeaker()->pixmap().isNull());
     QVERIFY(!fAgent.ttsMouth()->isVisible());
     QVERIFY(!(fAgent.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -263,6 +267,43 @@ void tst_AgentWindow::enterAsks()
     QCOMPARE(m_Spoken, QStringList{"No appointments today"});
 }
 
+void tst_AgentWindow::enterOnAboutButton()
+{
+    // Enter presses the button that has the focus; "Ask" only otherwise.
+    frmAgent& fAgent = Open();
+    AgentCharacter* pCharacter = fAgent.Agent()->Character();
+    QVERIFY(WaitUntilGone(pCharacter));
+    m_Spoken.clear();
+    fAgent.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fAgent));
+    fAgent.cmdAction(0)->setFocus();
+    QTRY_VERIFY(fAgent.cmdAction(0)->hasFocus());
+    QSignalSpy oMouth(fAgent.ttsMouth(), &TextToSpeechControl::AudioStart);
+    QTest::keyClick(fAgent.cmdAction(0), Qt::Key_Return);
+    QTRY_COMPARE(oMouth.size(), 1);
+    QTest::qWait(100);
+    QVERIFY(m_Spoken.isEmpty());
+}
+
+void tst_AgentWindow::closedWhileReading()
+{
+    // The user closes the window while the character reads: it stops and goes, nothing breaks.
+    AddAppointment(QStringLiteral("Dentist"), QTime(9, 30));
+    AddAppointment(QStringLiteral("Staff meeting"), QTime(14, 0));
+    frmAgent& fAgent = Open();
+    clsSystemAgent* pAgent = fAgent.Agent();
+    QPointer<AgentCharacter> pCharacter = pAgent->Character();
+    QVERIFY(WaitUntilGone(pCharacter));
+    connect(pAgent, &clsSystemAgent::Reading, this, [this](long line, long, bool&) {
+        if (line == 2)
+            QMetaObject::invokeMethod(this, [this] { m_Window->close(); }, Qt::QueuedConnection);
+    });
+    fAgent.cmdAction(1)->click();
+    QTRY_VERIFY(pCharacter.isNull());
+    QTRY_VERIFY(m_Window.isNull());
+    QVERIFY(m_Boxes->Requests().isEmpty());
+}
+
 void tst_AgentWindow::askAgainCutsOff()
 {
     AddAppointment(QStringLiteral("A long talk that takes a while to read out"), QTime(9, 0));
@@ -316,6 +357,7 @@ void tst_AgentWindow::withoutAgent()
     QVERIFY(!fAgent.Agent());
     QVERIFY(fAgent.lblError()->isVisible());
     QCOMPARE(fAgent.lblError()->text(), QStringLiteral("Error loading Merlin system agent."));
+    QCOMPARE(fAgent.lblError()->accessibleName(), QStringLiteral("Error loading Merlin system agent."));
     QCOMPARE(fAgent.windowTitle(), QStringLiteral("Agent"));
     fAgent.cmdAction(1)->click(); // fails quietly
     QVERIFY(m_Boxes->Requests().isEmpty());

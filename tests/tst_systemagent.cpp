@@ -51,12 +51,16 @@ private Q_SLOTS:
     void askQuestionByVoice();
     void addFolderCommands_data();
     void addFolderCommands();
+    void addFolderCommandsEvents_data();
     void addFolderCommandsEvents();
+    void addFolderCommandsLinkedBack();
     void addFolderCommandsMissingFolder();
     void removeAllCommands();
     void withoutCharacterFile();
     void withoutAgent();
     void tearDownHidesAndUnloads();
+    void releasedWhileBusy_data();
+    void releasedWhileBusy();
 
 private:
     // Records the Reading events and the texts the character begins to say.
@@ -405,8 +409,16 @@ void tst_SystemAgent::addFolderCommands()
     }
 }
 
+void tst_SystemAgent::addFolderCommandsEvents_data()
+{
+    QTest::addColumn<QString>("sSuffix");
+    QTest::newRow("plain") << QString();
+    QTest::newRow("trailing separator") << QStringLiteral("/");
+}
+
 void tst_SystemAgent::addFolderCommandsEvents()
 {
+    QFETCH(QString, sSuffix);
     MakeTree();
     m_Agent = std::make_unique<clsSystemAgent>();
     QStringList vEvents;
@@ -414,8 +426,25 @@ void tst_SystemAgent::addFolderCommandsEvents()
             [&](const QString& Name, const QString& Path) { vEvents << Name + "|" + Path; });
     connect(m_Agent.get(), &clsSystemAgent::AddFolderComplete, this, [&] { vEvents << "complete"; });
     const QString sTree = QDir(m_Dir.path()).filePath(QStringLiteral("tree"));
-    m_Agent->AddFolderCommands(sTree, QStringLiteral("*.txt"), true);
+    m_Agent->AddFolderCommands(sTree + sSuffix, QStringLiteral("*.txt"), true);
     QCOMPARE(vEvents, (QStringList{"tree|" + sTree, "Sub|" + sTree + "/Sub", "Deeper|" + sTree + "/Sub/Deeper", "complete"}));
+}
+
+void tst_SystemAgent::addFolderCommandsLinkedBack()
+{
+    // Links that lead back up the tree: each folder is still walked once.
+    MakeTree();
+    const QString sTree = QDir(m_Dir.path()).filePath(QStringLiteral("tree"));
+    QVERIFY(QFile::link(sTree, sTree + QStringLiteral("/Sub/Back")));
+    QVERIFY(QFile::link(sTree + QStringLiteral("/Sub"), sTree + QStringLiteral("/Sub/Deeper/Up")));
+    m_Agent = std::make_unique<clsSystemAgent>();
+    QStringList vFolders;
+    connect(m_Agent.get(), &clsSystemAgent::AddingFolder, this, [&](const QString& Name, const QString&) { vFolders << Name; });
+    QSignalSpy oComplete(m_Agent.get(), &clsSystemAgent::AddFolderComplete);
+    m_Agent->AddFolderCommands(sTree, QStringLiteral("*.txt"), true);
+    QCOMPARE(vFolders, (QStringList{"tree", "Sub", "Deeper"}));
+    QCOMPARE(CommandNames(*m_Agent), (QStringList{"Spaced", "Minutes.2001", "Plan 7", "x1", "x12"}));
+    QCOMPARE(oComplete.size(), 1);
 }
 
 void tst_SystemAgent::addFolderCommandsMissingFolder()
@@ -481,6 +510,55 @@ void tst_SystemAgent::tearDownHidesAndUnloads()
     QVERIFY(pWindow->isVisible());
     m_Agent.reset();
     QVERIFY(pWindow.isNull());
+}
+
+void tst_SystemAgent::releasedWhileBusy_data()
+{
+    QTest::addColumn<QString>("sOperation");
+    QTest::newRow("reading and waiting") << "ReadTextandWait";
+    QTest::newRow("asking") << "AskQuestion";
+    QTest::newRow("reading at a bookmark") << "ReadText";
+    QTest::newRow("walking a folder") << "AddFolderCommands";
+}
+
+void tst_SystemAgent::releasedWhileBusy()
+{
+    // The owner lets go of the agent from an event that runs while the agent lets events run
+    // (its window closed meanwhile): the operation ends instead of waiting for ever or going
+    // on with what is gone.
+    QFETCH(QString, sOperation);
+    MakeTree();
+    m_Agent = std::make_unique<clsSystemAgent>();
+    m_Agent->SetAlwaysFast(true);
+    clsSystemAgent* pAgent = m_Agent.get();
+    QPointer<AgentCharacter> pCharacter = pAgent->Character();
+    const auto Release = [this] { QMetaObject::invokeMethod(this, [this] { m_Agent.reset(); }, Qt::QueuedConnection); };
+    connect(pAgent, &clsSystemAgent::Reading, this, [&](long line, long, bool&) {
+        if (line == (sOperation == QLatin1String("ReadText") ? 2 : 1))
+            Release();
+    });
+    connect(pAgent, &clsSystemAgent::AddingFolder, this, Release);
+    QTimer oUser;
+    connect(&oUser, &QTimer::timeout, this, [&] {
+        if (pCharacter && pCharacter->Recogniser().Listening()) {
+            oUser.stop();
+            Release();
+        }
+    });
+    oUser.start(10);
+    QSignalSpy oComplete(pAgent, &clsSystemAgent::AddFolderComplete);
+    if (sOperation == QLatin1String("ReadTextandWait"))
+        pAgent->ReadTextandWait(QStringLiteral("One. Two."));
+    else if (sOperation == QLatin1String("AskQuestion"))
+        QCOMPARE(pAgent->AskQuestion(QStringLiteral("Well?"), {QStringLiteral("Yes")}), QString());
+    else if (sOperation == QLatin1String("ReadText"))
+        pAgent->ReadText(QStringLiteral("One. Two. Three."));
+    else
+        pAgent->AddFolderCommands(m_Dir.filePath(QStringLiteral("tree")), QStringLiteral("*"), true);
+    QTRY_VERIFY(!m_Agent);
+    QVERIFY(pCharacter.isNull());
+    QCOMPARE(oComplete.size(), 0);
+    QVERIFY(m_Boxes->Requests().isEmpty());
 }
 
 QTEST_MAIN(tst_SystemAgent)
