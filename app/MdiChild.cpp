@@ -60,6 +60,13 @@ QMdiSubWindow* MdiChild::Frame() const
     return m_Frame;
 }
 
+QSize MdiChild::OuterSize() const
+{
+    if (m_Frame)
+        return m_Frame->size();
+    return isWindow() ? frameGeometry().size() : size();
+}
+
 QString MdiChild::Caption() const
 {
     return windowTitle();

@@ -22,6 +22,8 @@ public:
     // The main window's frame around this window, or nothing for a window of its own.
     QMdiSubWindow* Frame() const;
 
+    // The window with its frame and title bar, which resize rules measure by.
+    QSize OuterSize() const;
     // Closed by the user or the program: on its way out, whatever still points at it.
     bool IsClosed() const { return m_bClosed; }
 

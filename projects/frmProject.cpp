@@ -268,7 +268,7 @@ void frmProject::resizeEvent(QResizeEvent* pEvent)
     const int iInner = Twips::ToPixels(dWidth, iDpiX);
     const int iSummary = m_fraProject->sizeHint().height();
     m_fraProject->setGeometry(0, 0, iInner, iSummary);
-    const double dTasks = Twips::FromPixels(height(), iDpiY) - 500 - Twips::FromPixels(iSummary, iDpiY);
+    const double dTasks = Twips::FromPixels(OuterSize().height(), iDpiY) - 500 - Twips::FromPixels(iSummary, iDpiY);
     if (dTasks > 0)
         m_fraTasks->setGeometry(0, iSummary, iInner, Twips::ToPixels(dTasks, iDpiY));
     m_grdTasks->FitInFrame();

@@ -127,7 +127,7 @@ void frmSource::resizeEvent(QResizeEvent* pEvent)
     const int iDpiX = logicalDpiX();
     const int iDpiY = logicalDpiY();
     const double dFrameWidth = Twips::FromPixels(width(), iDpiX) - 100;
-    const double dFrameHeight = Twips::FromPixels(height(), iDpiY) - 500;
+    const double dFrameHeight = Twips::FromPixels(OuterSize().height(), iDpiY) - 500;
     // Too small a window (minimised, say) keeps the last placement.
     if (dFrameWidth <= 0 || dFrameHeight <= 0)
         return;

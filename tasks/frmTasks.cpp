@@ -254,8 +254,9 @@ void frmTasks::resizeEvent(QResizeEvent* pEvent)
     m_picControl->setGeometry(0, 0, width(), iPanel);
     const int iDpi = logicalDpiY();
     const double dPanel = Twips::FromPixels(iPanel, iDpi);
-    const double dHeight = Twips::FromPixels(height(), iDpi) - dPanel - kGridBottomTwips;
-    const double dWidth = Twips::FromPixels(width(), logicalDpiX()) - kGridRightTwips;
+    const QSize oOuter = OuterSize();
+    const double dHeight = Twips::FromPixels(oOuter.height(), iDpi) - dPanel - kGridBottomTwips;
+    const double dWidth = Twips::FromPixels(oOuter.width(), logicalDpiX()) - kGridRightTwips;
     // Too small a window (minimised, say) leaves the grid where it was.
     if (dHeight > 0 && dWidth > 0)
         m_grdTasks->MoveTwips(0, dPanel, dWidth, dHeight);

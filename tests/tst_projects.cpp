@@ -667,7 +667,9 @@ void tst_Projects::resizeRule()
     const QRect oGrid = fProject.grdTasks()->geometry();
     QVERIFY(qAbs(oSummary.width() - (820 - Twips::ToPixels(50, iDpiX))) <= 1);
     QCOMPARE(oTasks.width(), oSummary.width());
-    QVERIFY(qAbs(oTasks.height() - (620 - Twips::ToPixels(500, iDpiY) - oSummary.height())) <= 1);
+    // The height is measured by the window with its frame and title bar, the width inside.
+    QVERIFY(qAbs(oTasks.height() - (fProject.OuterSize().height() - Twips::ToPixels(500, iDpiY) - oSummary.height()))
+            <= 1);
     QVERIFY(qAbs(oGrid.width() - (oTasks.width() - Twips::ToPixels(150, iDpiX))) <= 1);
     QVERIFY(qAbs(oGrid.height() - (oTasks.height() - Twips::ToPixels(100, iDpiY) - oGrid.top())) <= 1);
 }

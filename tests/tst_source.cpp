@@ -277,7 +277,8 @@ void tst_Source::resizeRule()
     const int iDpiY = fSource.logicalDpiY();
     const QRect oFrame = fSource.fraTasks()->geometry();
     QVERIFY(qAbs(oFrame.width() - (800 - Twips::ToPixels(100, iDpiX))) <= 1);
-    QVERIFY(qAbs(oFrame.height() - (600 - Twips::ToPixels(500, iDpiY))) <= 1);
+    // The height is measured by the window with its frame and title bar, the width inside.
+    QVERIFY(qAbs(oFrame.height() - (fSource.OuterSize().height() - Twips::ToPixels(500, iDpiY))) <= 1);
     const QRect oGrid = fSource.grdTasks()->geometry();
     QVERIFY(qAbs(oGrid.width() - (oFrame.width() - Twips::ToPixels(150, iDpiX))) <= 1);
     QVERIFY(qAbs(oGrid.height() - (oFrame.height() - Twips::ToPixels(100, iDpiY) - oGrid.top())) <= 1);

@@ -649,8 +649,11 @@ void tst_TaskList::resizeRule()
     const int iPanel = fTasks.picControl()->height();
     QCOMPARE(oGrid.top(), iPanel);
     QCOMPARE(oGrid.left(), 0);
-    QVERIFY(qAbs(oGrid.height() - (640 - iPanel - Twips::ToPixels(500, iDpi))) <= 1);
-    QVERIFY(qAbs(oGrid.width() - (900 - Twips::ToPixels(150, fTasks.logicalDpiX()))) <= 1);
+    // Measured by the window with its frame and title bar.
+    const QSize oOuter = fTasks.OuterSize();
+    QVERIFY(oOuter.height() > 640);
+    QVERIFY(qAbs(oGrid.height() - (oOuter.height() - iPanel - Twips::ToPixels(500, iDpi))) <= 1);
+    QVERIFY(qAbs(oGrid.width() - (oOuter.width() - Twips::ToPixels(150, fTasks.logicalDpiX()))) <= 1);
 }
 
 void tst_TaskList::hubOpensResourceWindows()
