@@ -149,12 +149,10 @@ frmTask::frmTask(QWidget* pParent)
     // "&&" shows one ampersand.
     const QString vButtons[5] = {QStringLiteral("Save"), QStringLiteral("Save && Close"), QStringLiteral("Close"),
                                  QStringLiteral("Export"), QStringLiteral("Print")};
-    const QString vButtonNames[5] = {QStringLiteral("Save"), QStringLiteral("Save & Close"), QStringLiteral("Close"),
-                                     QStringLiteral("Export"), QStringLiteral("Print")};
     for (int i = 0; i < 5; ++i) {
-        m_cmdAction[i] = new QPushButton(vButtons[i], i >= 3 ? static_cast<QWidget*>(m_fraReport) : this);
-        m_cmdAction[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
-        m_cmdAction[i]->setAccessibleName(vButtonNames[i]);
+        QWidget* pParent = i >= 3 ? static_cast<QWidget*>(m_fraReport) : this;
+        m_cmdAction[i] = basMain::Named(new QPushButton(vButtons[i], pParent), QStringLiteral("cmdAction(%1)").arg(i),
+                                        vButtons[i]);
         m_cmdAction[i]->setAutoDefault(false);
         connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
     }

@@ -84,12 +84,9 @@ frmAppointment::frmAppointment(QWidget* pParent)
     // "&&" shows one ampersand.
     const QString vButtons[4] = {QStringLiteral("Save && Close"), QStringLiteral("Close"), QStringLiteral("Report"),
                                  QStringLiteral("Save")};
-    const QString vButtonNames[4] = {QStringLiteral("Save & Close"), QStringLiteral("Close"),
-                                     QStringLiteral("Report"), QStringLiteral("Save")};
     for (int i = 0; i < 4; ++i) {
-        m_cmdAction[i] = new QPushButton(vButtons[i], this);
-        m_cmdAction[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
-        m_cmdAction[i]->setAccessibleName(vButtonNames[i]);
+        m_cmdAction[i] = basMain::Named(new QPushButton(vButtons[i], this), QStringLiteral("cmdAction(%1)").arg(i),
+                                        vButtons[i]);
         m_cmdAction[i]->setAutoDefault(false);
         connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
     }
