@@ -113,6 +113,7 @@ private Q_SLOTS:
     void cascadeWindows();
     void agentCalendarAndContactsButtons();
     void closingMainWindowEndsProgram();
+    void closingMainWindowWithEveryViewOpen();
     void removeMembers_data();
     void removeMembers();
     void updateProgram_data();
@@ -147,6 +148,7 @@ void tst_Application::init()
 
 void tst_Application::cleanup()
 {
+    SetGApp(nullptr);
     for (QWidget* pWindow : QApplication::topLevelWidgets())
         if (pWindow->isVisible())
             pWindow->close();
@@ -358,6 +360,30 @@ void tst_Application::closingMainWindowEndsProgram()
         QVERIFY(pChild.isNull() || !pChild->isVisible());
     QVERIFY(!AnyWindowOpen());
     // No question on the way out.
+    QVERIFY(m_Boxes->Requests().isEmpty());
+}
+
+void tst_Application::closingMainWindowWithEveryViewOpen()
+{
+    TestHub oHub;
+    SetGApp(&oHub);
+    StartAs(oHub, QStringLiteral("Ellen Marsh"));
+    QPointer<mdiManager> pMain = oHub.mf_Parent.data();
+    for (int i = 0; i < mdiManager::ActionCount; ++i)
+        pMain->cmdAction(i)->click();
+    Q_EMIT pMain->LoadTasks(QStringLiteral("Tom Baker"));
+    Q_EMIT pMain->LoadProject(QStringLiteral("Apollo"));
+    Q_EMIT pMain->LoadSource(QStringLiteral("Phone"));
+    QVERIFY(pMain->MdiArea()->subWindowList().size() >= 10);
+    m_Boxes->Clear();
+    QVERIFY(pMain->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!oHub.Running());
+    QVERIFY(pMain.isNull());
+    QVERIFY(!AnyWindowOpen());
+    QCOMPARE(oHub.m_TaskWindows.Count(), 0);
+    QCOMPARE(oHub.m_ProjectWindows.Count(), 0);
+    QCOMPARE(oHub.m_SourceWindows.Count(), 0);
     QVERIFY(m_Boxes->Requests().isEmpty());
 }
 
