@@ -110,12 +110,7 @@ void clsTasks::Show(const QString& sResource)
             BuildWindow(sResource);
         } catch (const AppError&) {
             // A window without its rows is not kept: the next Show builds it again.
-            if (frmTasks* pForm = mf_Tasks) {
-                mf_Tasks.clear();
-                pForm->grdTasks()->SetDataSource(nullptr, QString());
-                delete pForm;
-            }
-            m_Grid.clear();
+            DropWindow(false);
             throw;
         }
     }
@@ -264,14 +259,23 @@ void clsTasks::mf_Tasks_Modify(long tMode)
     }
 }
 
-void clsTasks::mf_Tasks_Unloaded()
+void clsTasks::DropWindow(bool bLater)
 {
+    // The grid lets go of the rows before the window goes.
     if (frmTasks* pForm = mf_Tasks) {
         mf_Tasks.clear();
         pForm->grdTasks()->SetDataSource(nullptr, QString());
-        pForm->deleteLater();
+        if (bLater)
+            pForm->deleteLater();
+        else
+            delete pForm;
     }
     m_Grid.clear();
+}
+
+void clsTasks::mf_Tasks_Unloaded()
+{
+    DropWindow(true);
     // The hub may release this controller here: nothing of it is touched afterwards.
     if (!m_ResourceKey.isEmpty())
         if (clsApplication* pHub = gApp())

@@ -72,6 +72,8 @@ private:
     // A new provider over a query of the catalogue, bound to the grid; the old one goes.
     void BindProvider(long tRecSource, const QString& sCriteria);
     void BuildWindow(const QString& sResource);
+    // Unbinds and deletes the list window, at once or once its own event has returned.
+    void DropWindow(bool bLater);
     void ArchiveTerminated();
     bool HasCurrentRow() const;
     void FilterByResource(const QString& sResource);
