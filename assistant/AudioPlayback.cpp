@@ -132,13 +132,13 @@ void AudioPlayback::Tick()
         return; // stopped, or its owner unloaded, from a Progress handler
     const bool bDrained = m_Sink ? (m_Sink->state() == QAudio::IdleState || m_Sink->state() == QAudio::StoppedState)
                                  : lPosition >= m_DurationMs;
-    if (bDrained) {
+    // A device that stalls must not hold the speech, and whoever waits for it, for ever.
+    constexpr qint64 kStallGraceMs = 2000;
+    const bool bStalled = !bDrained && m_Sink && m_Clock.elapsed() > m_DurationMs + kStallGraceMs;
+    if (bStalled)
+        LogSilence("the audio device stalled");
+    if (bDrained || bStalled) {
         Stop();
         Q_EMIT Finished();
-    } else if (m_Sink && m_Sink->state() == QAudio::StoppedState) {
-        // The device went away during the sound: finish on the clock.
-        LogSilence("the audio device stopped");
-        m_Sink->deleteLater();
-        m_Sink = nullptr;
     }
 }
