@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QScopedValueRollback>
 
 clsTasks::clsTasks() = default;
 
@@ -132,9 +133,14 @@ void clsTasks::BuildWindow(const QString& sResource)
     connect(pForm, &frmTasks::TerminateTask, this, &clsTasks::mf_Tasks_TerminateTask);
     m_Grid = pForm->grdTasks();
     LoadTaskGrid();
-    m_PickList->LoadPickList(ListControl(pForm->cboResource()), plResources);
-    m_ResourceKey = sResource;
-    pForm->Configure(sResource);
+    {
+        // The selections the window makes while it is set up would only read the tasks
+        // again and end where the steps below leave them.
+        const QScopedValueRollback oSettingUp(m_bSettingUp, true);
+        m_PickList->LoadPickList(ListControl(pForm->cboResource()), plResources);
+        m_ResourceKey = sResource;
+        pForm->Configure(sResource);
+    }
     if (!sResource.isEmpty()) {
         FilterByResource(sResource);
         mo_DataProvider->Sort(QStringLiteral("Status, Complete"));
@@ -306,6 +312,8 @@ void clsTasks::mf_Tasks_Activate()
 
 void clsTasks::mf_Tasks_ResourceLoaded(const QString& sCriteria)
 {
+    if (m_bSettingUp)
+        return;
     // A filter that cannot be applied leaves the grid as it was.
     try {
         if (sCriteria.isEmpty())

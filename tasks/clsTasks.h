@@ -89,4 +89,5 @@ private:
     QString m_ProjectKey;
     QString m_SourceKey;
     bool m_bRefreshPending = false;
+    bool m_bSettingUp = false;
 };
