@@ -32,11 +32,7 @@ QWidget* DateBox::Control() const
 bool DateBox::IsEmpty(const QVariant& vDate)
 {
     // An empty box reads as "nothing", Null or the empty text, depending on its null format.
-    if (!vDate.isValid() || IsNull(vDate))
-        return true;
-    if (vDate.typeId() == QMetaType::QString)
-        return vDate.toString().trimmed().isEmpty();
-    return vDate.typeId() == QMetaType::QDate && !vDate.toDate().isValid();
+    return IsBlank(vDate) || (vDate.typeId() == QMetaType::QDate && !vDate.toDate().isValid());
 }
 
 QVariant DateBox::Read() const

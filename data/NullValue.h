@@ -13,3 +13,10 @@ inline bool IsNull(const QVariant& vValue)
 {
     return vValue.metaType() == QMetaType::fromType<std::nullptr_t>();
 }
+
+// Nothing, Null, or text of blanks only: what an edit box shows as empty.
+inline bool IsBlank(const QVariant& vValue)
+{
+    return !vValue.isValid() || IsNull(vValue)
+           || (vValue.typeId() == QMetaType::QString && vValue.toString().trimmed().isEmpty());
+}

@@ -7,8 +7,7 @@
 #include "data/JetSyntax.h"
 #include "data/NullValue.h"
 #include "reports/DisplayFormat.h"
-#include "reports/RtfReader.h"
-#include "reports/RtfWriter.h"
+#include "reports/RtfNotes.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -49,11 +48,6 @@ QDate ReadShortDate(const QString& sText)
         d.setDate(iYear < 30 ? 2000 + iYear : 1900 + iYear, d.month(), d.day());
     }
     return d.isValid() ? d : JetSyntax::ParseDateLiteral(sText.trimmed());
-}
-
-bool IsEmptyValue(const QVariant& v)
-{
-    return !v.isValid() || IsNull(v) || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
 }
@@ -271,14 +265,12 @@ void frmTask::SetDescription(const QString& sDescription)
 
 QVariant frmTask::Notes() const
 {
-    return RtfWriter::ToRtf(*m_txtNotes->document());
+    return RtfNotes::Read(*m_txtNotes);
 }
 
 void frmTask::SetNotes(const QVariant& vNotes)
 {
-    if (IsEmptyValue(vNotes))
-        return;
-    RtfReader::Read(vNotes.toString(), m_txtNotes->document());
+    RtfNotes::Write(*m_txtNotes, vNotes);
 }
 
 QString frmTask::Priority() const

@@ -43,8 +43,8 @@ private Q_SLOTS:
     void greeting();
     void askReadsAppointments();
     void askReadsManagerTasks();
-    void periodInsideAppointment();
-    void nullAppointmentText();
+    void unusualAppointmentTexts_data();
+    void unusualAppointmentTexts();
     void askWithNothingToRead_data();
     void askWithNothingToRead();
     void enterAsks();
@@ -208,29 +208,32 @@ void tst_AgentWindow::askReadsManagerTasks()
     QCOMPARE(m_Spoken, (QStringList{" \\Mrk=2\\", "Budget review \\Mrk=3\\"}));
 }
 
-void tst_AgentWindow::periodInsideAppointment()
+void tst_AgentWindow::unusualAppointmentTexts_data()
 {
-    AddAppointment(QStringLiteral("Lunch. Bring the slides"), QTime(12, 0));
-    frmAgent& fAgent = Open();
-    AgentCharacter* pCharacter = fAgent.Agent()->Character();
-    QVERIFY(WaitUntilGone(pCharacter));
-    m_Spoken.clear();
-    fAgent.cmdAction(1)->click();
-    QVERIFY(WaitUntilGone(pCharacter));
-    QCOMPARE(m_Spoken, (QStringList{" \\Mrk=2\\", "Lunch \\Mrk=3\\", " Bring the slides \\Mrk=4\\"}));
+    QTest::addColumn<QVariantList>("texts");
+    QTest::addColumn<QStringList>("spoken");
+
+    // A period inside an appointment starts another sentence; a Null text is an empty one.
+    QTest::newRow("period inside") << QVariantList{QStringLiteral("Lunch. Bring the slides")}
+                                   << QStringList{" \\Mrk=2\\", "Lunch \\Mrk=3\\", " Bring the slides \\Mrk=4\\"};
+    QTest::newRow("Null text") << QVariantList{NullValue(), QStringLiteral("Dentist")}
+                               << QStringList{" \\Mrk=2\\", " \\Mrk=3\\", "Dentist \\Mrk=4\\"};
 }
 
-void tst_AgentWindow::nullAppointmentText()
+void tst_AgentWindow::unusualAppointmentTexts()
 {
-    AddAppointment(NullValue(), QTime(8, 0));
-    AddAppointment(QStringLiteral("Dentist"), QTime(9, 30));
+    QFETCH(QVariantList, texts);
+    QFETCH(QStringList, spoken);
+
+    for (int i = 0; i < texts.size(); ++i)
+        AddAppointment(texts.at(i), QTime(8 + i, 0));
     frmAgent& fAgent = Open();
     AgentCharacter* pCharacter = fAgent.Agent()->Character();
     QVERIFY(WaitUntilGone(pCharacter));
     m_Spoken.clear();
     fAgent.cmdAction(1)->click();
     QVERIFY(WaitUntilGone(pCharacter));
-    QCOMPARE(m_Spoken, (QStringList{" \\Mrk=2\\", " \\Mrk=3\\", "Dentist \\Mrk=4\\"}));
+    QCOMPARE(m_Spoken, spoken);
 }
 
 void tst_AgentWindow::askWithNothingToRead_data()

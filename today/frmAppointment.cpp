@@ -6,8 +6,7 @@
 #include "data/JetSyntax.h"
 #include "data/NullValue.h"
 #include "reports/DisplayFormat.h"
-#include "reports/RtfReader.h"
-#include "reports/RtfWriter.h"
+#include "reports/RtfNotes.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,11 +23,6 @@ namespace {
 const QString kMediumTime = QStringLiteral("Medium Time");
 
 enum LabelIndex { lbDate, lbAppointment, lbTime, lbNotes, lbCategory };
-
-bool IsEmptyValue(const QVariant& v)
-{
-    return !v.isValid() || IsNull(v) || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
-}
 
 // A time value or a time text as "09:30 AM"; any other text as it is.
 QString MediumTime(const QVariant& vTime)
@@ -187,19 +181,17 @@ QVariant frmAppointment::AptTime() const
 
 void frmAppointment::SetAptTime(const QVariant& vAptTime)
 {
-    m_txtTime->setText(IsEmptyValue(vAptTime) ? QString() : MediumTime(vAptTime));
+    m_txtTime->setText(IsBlank(vAptTime) ? QString() : MediumTime(vAptTime));
 }
 
 QVariant frmAppointment::Notes() const
 {
-    return RtfWriter::ToRtf(*m_txtNotes->document());
+    return RtfNotes::Read(*m_txtNotes);
 }
 
 void frmAppointment::SetNotes(const QVariant& vNotes)
 {
-    if (IsEmptyValue(vNotes))
-        return;
-    RtfReader::Read(vNotes.toString(), m_txtNotes->document());
+    RtfNotes::Write(*m_txtNotes, vNotes);
 }
 
 short frmAppointment::Category() const
