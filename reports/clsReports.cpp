@@ -1,6 +1,7 @@
 #include "reports/clsReports.h"
 
 #include "app/MsgBox.h"
+#include "app/ProgramClock.h"
 #include "app/basMain.h"
 #include "data/RecordSet.h"
 #include "reports/ReportExporter.h"
@@ -108,7 +109,7 @@ void clsReports::DoReport(const RecordSet& oRS, long tRptType, long tRptMode, co
     };
     {
         basMain::Hourglass oBusy;
-        if (!pReport->Build(&oRS, QDateTime::currentDateTime(), fnLayoutProgress))
+        if (!pReport->Build(&oRS, ProgramClock::Now(), fnLayoutProgress))
             return;
     }
     switch (tRptMode) {

@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "app/ListControl.h"
 #include "app/MsgBox.h"
+#include "app/ProgramClock.h"
 #include "app/basMain.h"
 #include "data/DataGrid.h"
 #include "data/NullValue.h"
@@ -56,7 +57,7 @@ void clsTask::LoadTaskForm(frmTask& fTask, clsDataProvider& oDataProvider)
     fTask.SetNotes(fnField("Notes"));
     const QVariant vCreated = fnField("Created");
     if (!vCreated.isValid() || IsNull(vCreated))
-        fTask.SetCreated(QDate::currentDate());
+        fTask.SetCreated(ProgramClock::Today());
     else
         fTask.SetCreated(vCreated.typeId() == QMetaType::QDateTime ? QVariant(vCreated.toDateTime().date()) : vCreated);
     fTask.SetProject(TextOf(fnField("Project")));

@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "app/ListControl.h"
 #include "app/MsgBox.h"
+#include "app/ProgramClock.h"
 #include "app/basMain.h"
 #include "app/clsApplication.h"
 #include "data/DataGrid.h"
@@ -206,7 +207,7 @@ void clsTasks::ModifyTask(long tMode, long lProjID)
         m_Task.LoadTaskForm(*pEditor, *mo_DataProvider);
         basMain::SelectComboItem(pEditor->cboProject(), qlonglong(lProjID));
     } else {
-        pEditor->SetCreated(QDate::currentDate());
+        pEditor->SetCreated(ProgramClock::Today());
         if (lProjID != 0)
             basMain::SelectComboItem(pEditor->cboProject(), qlonglong(lProjID));
         else if (pEditor->cboProject()->count() > 0)

@@ -2,6 +2,7 @@
 
 #include "app/DateBox.h"
 #include "app/MsgBox.h"
+#include "app/ProgramClock.h"
 #include "app/Twips.h"
 #include "app/basMain.h"
 #include "data/JetSyntax.h"
@@ -34,7 +35,7 @@ enum LabelIndex { lbDescription, lbCreated, lbProject, lbAssigned, lbSource, lbS
 
 QString TodayText()
 {
-    return QDate::currentDate().toString(kDateForm);
+    return ProgramClock::Today().toString(kDateForm);
 }
 
 QDate ReadShortDate(const QString& sText)

@@ -143,7 +143,7 @@ bool tst_AgentWindow::WaitUntilGone(AgentCharacter* pCharacter)
 void tst_AgentWindow::windowLayout()
 {
     frmAgent& fAgent = Open();
-    QCOMPARE(fAgent.windowTitle(), QStringLiteral("Software version 1.0.209"));
+    QCOMPARE(fAgent.windowTitle(), QStringLiteral("Software version " PLANWRIGHT_BUILD_VERSION));
     QCOMPARE(fAgent.fraAgent()->title(), QStringLiteral("Ask the Agent about..."));
     QCOMPARE(fAgent.optAgent(0)->text(), QStringLiteral("Appointments"));
     QCOMPARE(fAgent.optAgent(1)->text(), QStringLiteral("Manager Tasks"));
@@ -378,7 +378,7 @@ void tst_AgentWindow::withoutCharacter()
     QCOMPARE(m_Boxes->Texts(),
              QStringList{"An error occured in the Read text routine: Object variable or With block variable not set"});
     QVERIFY(!fAgent.lblError()->isVisible());
-    QCOMPARE(fAgent.windowTitle(), QStringLiteral("Software version 1.0.209"));
+    QCOMPARE(fAgent.windowTitle(), QStringLiteral("Software version " PLANWRIGHT_BUILD_VERSION));
     m_Boxes->Clear();
     fAgent.cmdAction(1)->click(); // the character is missing: the request ends without a word
     QVERIFY(m_Boxes->Requests().isEmpty());
@@ -416,7 +416,7 @@ void tst_AgentWindow::insideMainWindow()
     QVERIFY(fAgent.Frame());
     QVERIFY(!(fAgent.Frame()->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(fAgent.Frame()->minimumSize(), fAgent.Frame()->maximumSize());
-    QCOMPARE(fAgent.Frame()->windowTitle(), QStringLiteral("Software version 1.0.209"));
+    QCOMPARE(fAgent.Frame()->windowTitle(), QStringLiteral("Software version " PLANWRIGHT_BUILD_VERSION));
     QVERIFY(QTest::qWaitForWindowExposed(&oMain));
     oMain.grab().save(QStringLiteral("/tmp/agent-png/agent-window-in-main.png"));
     delete m_Window.data();

@@ -93,10 +93,7 @@ void tst_RtfReader::notRtf()
 
 void tst_RtfReader::libreOfficeNotes()
 {
-    const QString sPath = QStringLiteral(PLANWRIGHT_FIXTURES "/notes.rtf");
-    if (!QFile::exists(sPath))
-        QSKIP(qPrintable("the shared fixtures are missing: no " + sPath));
-    QFile oFile(sPath);
+    QFile oFile(QStringLiteral(PLANWRIGHT_FIXTURES_DIR "/notes.rtf"));
     QVERIFY(oFile.open(QIODevice::ReadOnly));
 
     QTextDocument oDocument;

@@ -233,8 +233,7 @@ void tst_RtfWriter::readByUnrtf()
 void tst_RtfWriter::readByLibreOffice()
 {
     const QString sOffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (sOffice.isEmpty())
-        QSKIP("LibreOffice is not installed (Debian package libreoffice-writer-nogui)");
+    QVERIFY2(!sOffice.isEmpty(), "LibreOffice is not installed (scripts/bootstrap installs libreoffice-writer-nogui)");
     QTemporaryDir oDir;
     QVERIFY(oDir.isValid());
     QFile oFile(oDir.filePath(QStringLiteral("notes.rtf")));

@@ -11,6 +11,7 @@
 #include "tasks/clsTask.h"
 #include "tasks/frmTask.h"
 #include "tests/support/MsgBoxRecorder.h"
+#include "tests/support/PinnedClock.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ namespace {
 
 QString Today()
 {
-    return QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+    return ProgramClock::Today().toString(QStringLiteral("MM/dd/yyyy"));
 }
 
 // "" stands for no date, "today" for today's date.
@@ -100,6 +101,7 @@ private:
     int TaskCount() const { return m_Db->Count(QStringLiteral("Tasks")); }
     QVariant Field(long lID, const QString& sField) const { return m_Db->TaskField(lID, sField); }
 
+    PinnedClock m_Clock;
     std::unique_ptr<TestDatabase> m_Db;
     std::shared_ptr<clsDataService> m_Service;
     std::shared_ptr<clsPickList> m_Pick;
@@ -162,7 +164,7 @@ std::unique_ptr<frmTask> tst_TaskEditor::NewForm()
 std::unique_ptr<frmTask> tst_TaskEditor::OpenNew()
 {
     auto pForm = NewForm();
-    pForm->SetCreated(QDate::currentDate());
+    pForm->SetCreated(m_Clock.Today());
     ListControl(pForm->cboProject()).SetCurrentIndex(0);
     pForm->SetMode(0);
     WireSave(*pForm);
@@ -192,7 +194,7 @@ void tst_TaskEditor::newTaskOpensReady()
     QCOMPARE(pForm->Status(), QStringLiteral("Active"));
     QCOMPARE(pForm->Start(), QVariant(Today()));
     QVERIFY(IsNull(pForm->Complete()));
-    QCOMPARE(pForm->Created(), QVariant(QDate::currentDate()));
+    QCOMPARE(pForm->Created(), QVariant(m_Clock.Today()));
     QCOMPARE(pForm->Project(), QStringLiteral("Apollo"));
     QCOMPARE(pForm->Assigned(), QStringLiteral("Ellen Marsh"));
     QCOMPARE(pForm->Priority(), QStringLiteral("High"));
@@ -258,7 +260,7 @@ void tst_TaskEditor::unknownTextsKeepEarlierSelection()
     QCOMPARE(pForm->cboProject()->currentIndex(), -1);
     QCOMPARE(pForm->Assigned(), QStringLiteral("Ellen Marsh"));
     QCOMPARE(pForm->Priority(), QStringLiteral("High"));
-    QCOMPARE(pForm->Created(), QVariant(QDate::currentDate()));
+    QCOMPARE(pForm->Created(), QVariant(m_Clock.Today()));
     QCOMPARE(pForm->Scope(), QString());
 }
 
@@ -413,7 +415,7 @@ void tst_TaskEditor::saveAndCloseEndsTheModalCall()
     });
     QCOMPARE(pForm->exec(), int(QDialog::Accepted));
     QCOMPARE(Field(m_lPending, QStringLiteral("Status")).toString(), QStringLiteral("Terminated"));
-    QCOMPARE(StoredDate(Field(m_lPending, QStringLiteral("Complete"))), QDate::currentDate());
+    QCOMPARE(StoredDate(Field(m_lPending, QStringLiteral("Complete"))), m_Clock.Today());
     QCOMPARE(TaskCount(), 2);
 }
 
@@ -478,9 +480,9 @@ void tst_TaskEditor::saveTwiceOnNewTaskGivesOneTask()
     QCOMPARE(Field(lNew, QStringLiteral("Status")).toString(), QStringLiteral("Active"));
     QCOMPARE(Field(lNew, QStringLiteral("Priority")).toString(), QStringLiteral("High"));
     QCOMPARE(Field(lNew, QStringLiteral("Source")).toString(), QStringLiteral("Email"));
-    QCOMPARE(StoredDate(Field(lNew, QStringLiteral("Start"))), QDate::currentDate());
+    QCOMPARE(StoredDate(Field(lNew, QStringLiteral("Start"))), m_Clock.Today());
     QCOMPARE(StoredDate(Field(lNew, QStringLiteral("Complete"))), QDate(2026, 6, 30));
-    QCOMPARE(StoredDate(Field(lNew, QStringLiteral("Created"))), QDate::currentDate());
+    QCOMPARE(StoredDate(Field(lNew, QStringLiteral("Created"))), m_Clock.Today());
 
     pForm->SetDescription(QStringLiteral("Draft the plan, then review it"));
     QTest::mouseClick(pForm->cmdAction(0), Qt::LeftButton);

@@ -21,6 +21,7 @@
 #include "tests/support/GridScript.h"
 #include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
+#include "tests/support/PinnedClock.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestHub.h"
@@ -95,6 +96,7 @@ private:
     int TaskCount() const { return m_Db->Count(QStringLiteral("Tasks")); }
     QVariant Field(long lID, const QString& sField) const { return m_Db->TaskField(lID, sField); }
 
+    PinnedClock m_Clock;
     std::unique_ptr<TestDatabase> m_Db;
     ViewFixture m_View;
     std::unique_ptr<clsTasks> m_Tasks;
@@ -511,11 +513,11 @@ void tst_TaskList::addTaskPreselectsResource()
     frmTasks& fTasks = Open(QStringLiteral("Dan O'Neil"));
     QSignalSpy oUpdated(m_Tasks.get(), &clsTasks::TaskUpdated);
     QString sCaption;
-    WhenModalShows<frmTask>([&sCaption](frmTask& fTask) {
+    WhenModalShows<frmTask>([this, &sCaption](frmTask& fTask) {
         sCaption = fTask.windowTitle();
         QCOMPARE(fTask.Assigned(), QStringLiteral("Dan O'Neil"));
         QCOMPARE(fTask.Project(), QStringLiteral("Apollo"));
-        QCOMPARE(fTask.Created(), QVariant(QDate::currentDate()));
+        QCOMPARE(fTask.Created(), QVariant(m_Clock.Today()));
         fTask.SetDescription(QStringLiteral("Check the invoices"));
         fTask.cmdAction(1)->click();
     });

@@ -101,16 +101,6 @@ QJsonArray DateTuple(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
     return QJsonArray{y, mo, d, h, mi, s};
 }
 
-QString FixturesDir()
-{
-    const QString sEnv = qEnvironmentVariable("PLANWRIGHT_FIXTURES");
-    if (!sEnv.isEmpty())
-        return sEnv;
-    // The shared fixtures sit beside the repository: <repo>/../shared/fixtures.
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                           + QStringLiteral("/../../shared/fixtures"));
-}
-
 // The fixture's rows as Planwright would pass them: numbers, text and real dates.
 QList<QVariantList> ParseTasksCsv(const QString& sPath, QStringList& asHeader)
 {
@@ -395,12 +385,8 @@ void tst_XlsWorkbook::manyRows()
 
 void tst_XlsWorkbook::readsLikeLibreOfficeFixture()
 {
-    const QString sDir = FixturesDir();
+    const QString sDir = QStringLiteral(PLANWRIGHT_FIXTURES_DIR);
     const QString sXls = sDir + QStringLiteral("/tasks.xls");
-    if (!QFile::exists(sXls) || !QFile::exists(sDir + QStringLiteral("/tasks.csv")))
-        QSKIP(qPrintable(QStringLiteral("The shared fixtures tasks.xls and tasks.csv are not in %1 "
-                                        "(set PLANWRIGHT_FIXTURES to their folder)")
-                             .arg(sDir)));
 
     QStringList asHeader;
     const QList<QVariantList> aRows = ParseTasksCsv(sDir + QStringLiteral("/tasks.csv"), asHeader);
@@ -433,8 +419,7 @@ void tst_XlsWorkbook::readsLikeLibreOfficeFixture()
 void tst_XlsWorkbook::libreOfficeReadsIt()
 {
     const QString sOffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (sOffice.isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed; xlrd alone has checked the file");
+    QVERIFY2(!sOffice.isEmpty(), "LibreOffice is not installed (scripts/bootstrap installs libreoffice-calc-nogui)");
 
     XlsWorkbookWriter oWriter(QStringLiteral("Tasks"));
     oWriter.SetHeader({QStringLiteral("ID"), QStringLiteral("Project"), QStringLiteral("Description"),

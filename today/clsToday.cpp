@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "app/ListControl.h"
 #include "app/MsgBox.h"
+#include "app/ProgramClock.h"
 #include "app/basMain.h"
 #include "app/clsProgConfig.h"
 #include "data/DataGrid.h"
@@ -96,7 +97,7 @@ void clsToday::SetClock(Clock fnToday)
 
 QDate clsToday::Today() const
 {
-    return m_fnToday ? m_fnToday() : QDate::currentDate();
+    return m_fnToday ? m_fnToday() : ProgramClock::Today();
 }
 
 // ---- building ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "today/frmToday.h"
 
 #include "app/PopupMenu.h"
+#include "app/ProgramClock.h"
 #include "app/basMain.h"
 #include "app/Twips.h"
 #include "data/DataGrid.h"
@@ -277,7 +278,7 @@ void frmToday::BuildLayout()
 
 QDate frmToday::Today() const
 {
-    return m_fnToday ? m_fnToday() : QDate::currentDate();
+    return m_fnToday ? m_fnToday() : ProgramClock::Today();
 }
 
 void frmToday::SetCaptionOf(QRadioButton* opt, const QString& sCaption)

@@ -1,0 +1,27 @@
+#include "app/ProgramClock.h"
+
+namespace {
+
+ProgramClock::Source& CurrentSource()
+{
+    static ProgramClock::Source fnSource;
+    return fnSource;
+}
+
+}
+
+QDateTime ProgramClock::Now()
+{
+    const Source& fnNow = CurrentSource();
+    return fnNow ? fnNow() : QDateTime::currentDateTime();
+}
+
+QDate ProgramClock::Today()
+{
+    return Now().date();
+}
+
+void ProgramClock::SetSource(Source fnNow)
+{
+    CurrentSource() = std::move(fnNow);
+}
