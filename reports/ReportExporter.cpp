@@ -23,6 +23,15 @@ QString FileError(const QString& sPath, const QString& sWhy)
     return QStringLiteral("The report could not be written to \"%1\": %2").arg(QDir::toNativeSeparators(sPath), sWhy);
 }
 
+// Exports name the template's own family, as the notes keep theirs: the program that opens
+// the file picks its fonts, so the report engine's stand-ins stay out of it.
+QFont ExportFont(const ReportLayout& oLayout, int eRole)
+{
+    QFont oFont = oLayout.Font(eRole);
+    oFont.setFamilies({oLayout.Template().FontFamily});
+    return oFont;
+}
+
 QTextCharFormat CharFormat(const QFont& oFont, const QColor& oColor = QColor(0x22, 0x22, 0x22))
 {
     QTextCharFormat f;
@@ -69,9 +78,9 @@ void ListDocument(const ReportLayout& oLayout, QTextCursor& c)
     QList<double> aShares;
     for (const ReportColumn& col : t.Columns)
         aShares << col.Width;
-    const QTextCharFormat fHead = CharFormat(oLayout.Font(ReportLayout::ColumnHead), ccAccent);
-    const QTextCharFormat fCell = CharFormat(oLayout.Font(ReportLayout::Detail));
-    const QTextCharFormat fBold = CharFormat(oLayout.Font(ReportLayout::DetailBold));
+    const QTextCharFormat fHead = CharFormat(ExportFont(oLayout, ReportLayout::ColumnHead), ccAccent);
+    const QTextCharFormat fCell = CharFormat(ExportFont(oLayout, ReportLayout::Detail));
+    const QTextCharFormat fBold = CharFormat(ExportFont(oLayout, ReportLayout::DetailBold));
     QTextTable* pTable = nullptr;
     const auto StartTable = [&] {
         pTable = NewTable(c, int(t.Columns.size()), aShares);
@@ -92,7 +101,7 @@ void ListDocument(const ReportLayout& oLayout, QTextCursor& c)
         StartTable();
         EndTable();
         Paragraph(c, t.NoData.isEmpty() ? QStringLiteral("No rows to report.") : oLayout.Expand(t.NoData, -1, 0),
-                  CharFormat(oLayout.Font(ReportLayout::Footer), ccMuted), 6);
+                  CharFormat(ExportFont(oLayout, ReportLayout::Footer), ccMuted), 6);
         return;
     }
     if (cLevels == 0)
@@ -113,7 +122,7 @@ void ListDocument(const ReportLayout& oLayout, QTextCursor& c)
             if (sHeader.trimmed().isEmpty())
                 sHeader = QStringLiteral("(none)");
             Paragraph(c, sHeader,
-                      CharFormat(oLayout.Font(iLevel == 0 ? ReportLayout::GroupOuter : ReportLayout::GroupInner),
+                      CharFormat(ExportFont(oLayout, iLevel == 0 ? ReportLayout::GroupOuter : ReportLayout::GroupInner),
                                  ccAccent),
                       iLevel == 0 ? 12 : 6);
             if (iLevel == cLevels - 1)
@@ -139,13 +148,13 @@ void ListDocument(const ReportLayout& oLayout, QTextCursor& c)
                 --iStart;
             if (!t.Groups.at(iLevel).Footer.isEmpty())
                 Paragraph(c, oLayout.Expand(t.Groups.at(iLevel).Footer, iRow, iRow - iStart + 1),
-                          CharFormat(oLayout.Font(ReportLayout::Footer), ccMuted), 2, Qt::AlignRight);
+                          CharFormat(ExportFont(oLayout, ReportLayout::Footer), ccMuted), 2, Qt::AlignRight);
         }
     }
     EndTable();
     if (!t.Summary.isEmpty())
         Paragraph(c, oLayout.Expand(t.Summary, cRows - 1, cRows),
-                  CharFormat(oLayout.Font(ReportLayout::Label), ccAccent), 10, Qt::AlignRight);
+                  CharFormat(ExportFont(oLayout, ReportLayout::Label), ccAccent), 10, Qt::AlignRight);
 }
 
 void RecordDocument(const ReportLayout& oLayout, QTextCursor& c)
@@ -155,13 +164,13 @@ void RecordDocument(const ReportLayout& oLayout, QTextCursor& c)
     const int cRows = int(d.Rows.size());
     if (cRows == 0) {
         Paragraph(c, t.NoData.isEmpty() ? QStringLiteral("No record to report.") : oLayout.Expand(t.NoData, -1, 0),
-                  CharFormat(oLayout.Font(ReportLayout::Footer), ccMuted), 6);
+                  CharFormat(ExportFont(oLayout, ReportLayout::Footer), ccMuted), 6);
         return;
     }
     for (int iRow = 0; iRow < cRows; ++iRow) {
         if (!t.RecordHeading.isEmpty())
             Paragraph(c, oLayout.Expand(t.RecordHeading, iRow, cRows),
-                      CharFormat(oLayout.Font(ReportLayout::Heading), ccAccent), iRow == 0 ? 6 : 24);
+                      CharFormat(ExportFont(oLayout, ReportLayout::Heading), ccAccent), iRow == 0 ? 6 : 24);
         QTextTableFormat tf;
         tf.setBorder(0);
         tf.setCellPadding(2);
@@ -176,20 +185,20 @@ void RecordDocument(const ReportLayout& oLayout, QTextCursor& c)
             QTextTable* pTable = c.insertTable(int(aPlain.size()), 2, tf);
             for (qsizetype i = 0; i < aPlain.size(); ++i) {
                 pTable->cellAt(int(i), 0).firstCursorPosition().insertText(
-                    aPlain.at(i)->Label, CharFormat(oLayout.Font(ReportLayout::Label), ccMuted));
+                    aPlain.at(i)->Label, CharFormat(ExportFont(oLayout, ReportLayout::Label), ccMuted));
                 pTable->cellAt(int(i), 1).firstCursorPosition().insertText(
                     ReportLayout::FieldText(d.Value(iRow, aPlain.at(i)->Field), aPlain.at(i)->Format, false),
-                    CharFormat(oLayout.Font(ReportLayout::Detail)));
+                    CharFormat(ExportFont(oLayout, ReportLayout::Detail)));
             }
             c.movePosition(QTextCursor::End);
         }
         for (const ReportRecordField* pField : aRich) {
-            Paragraph(c, pField->Label, CharFormat(oLayout.Font(ReportLayout::Heading), ccAccent), 12);
+            Paragraph(c, pField->Label, CharFormat(ExportFont(oLayout, ReportLayout::Heading), ccAccent), 12);
             QTextDocument oNotes;
-            oNotes.setDefaultFont(oLayout.Font(ReportLayout::Detail));
+            oNotes.setDefaultFont(ExportFont(oLayout, ReportLayout::Detail));
             ReportLayout::FillRichDocument(d.Value(iRow, pField->Field).toString(), &oNotes);
             QTextBlockFormat b;
-            c.insertBlock(b, CharFormat(oLayout.Font(ReportLayout::Detail)));
+            c.insertBlock(b, CharFormat(ExportFont(oLayout, ReportLayout::Detail)));
             c.insertFragment(QTextDocumentFragment(&oNotes));
         }
     }
@@ -210,15 +219,15 @@ std::unique_ptr<QTextDocument> ReportExporter::ToDocument(const ReportLayout& oL
 {
     auto pDoc = std::make_unique<QTextDocument>();
     const ReportTemplate& t = oLayout.Template();
-    pDoc->setDefaultFont(oLayout.Font(ReportLayout::Detail));
+    pDoc->setDefaultFont(ExportFont(oLayout, ReportLayout::Detail));
     QTextCursor c(pDoc.get());
-    const QTextCharFormat fTitle = CharFormat(oLayout.Font(ReportLayout::Title), ccAccent);
+    const QTextCharFormat fTitle = CharFormat(ExportFont(oLayout, ReportLayout::Title), ccAccent);
     c.setCharFormat(fTitle);
     c.insertText(oLayout.Expand(t.Title, 0, int(oLayout.Data().Rows.size())), fTitle);
     if (!oLayout.SubtitleText().isEmpty())
-        Paragraph(c, oLayout.SubtitleText(), CharFormat(oLayout.Font(ReportLayout::Subtitle), ccMuted));
+        Paragraph(c, oLayout.SubtitleText(), CharFormat(ExportFont(oLayout, ReportLayout::Subtitle), ccMuted));
     Paragraph(c, oLayout.Expand(QStringLiteral("Printed {PrintDate}"), 0, 0),
-              CharFormat(oLayout.Font(ReportLayout::Band), ccMuted));
+              CharFormat(ExportFont(oLayout, ReportLayout::Band), ccMuted));
     if (t.IsRecordLayout())
         RecordDocument(oLayout, c);
     else

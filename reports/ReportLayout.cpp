@@ -74,7 +74,10 @@ QVariant ReportData::Value(int iRow, const QString& sField) const
     return i < 0 || iRow < 0 || iRow >= Rows.size() ? QVariant() : Rows.at(iRow).at(i);
 }
 
-ReportLayout::ReportLayout(ReportTemplate oTemplate) : m_Template(std::move(oTemplate)) {}
+ReportLayout::ReportLayout(ReportTemplate oTemplate)
+    : m_Template(std::move(oTemplate)), m_FontTable(m_Template.FontFamily)
+{
+}
 
 ReportLayout::~ReportLayout() = default;
 
@@ -129,7 +132,7 @@ const QFontMetricsF& ReportLayout::Metrics(int eRole) const
 
 QFont ReportLayout::MakeFont(int eRole) const
 {
-    QFont oFont(m_Template.FontFamily);
+    QFont oFont = m_FontTable.TemplateFont();
     oFont.setHintingPreference(QFont::PreferNoHinting);
     const double d = m_Template.FontSize;
     double dSize = d;
@@ -554,6 +557,8 @@ void ReportLayout::RichBlock(const QString& sText)
     pDoc->setDefaultFont(Font(Detail));
     pDoc->setDocumentMargin(0);
     FillRichDocument(sText, pDoc.get());
+    // The families the notes name would otherwise be whatever stand-in the machine picks.
+    m_FontTable.Apply(pDoc.get());
     const double dScale = 72.0 / DocumentDpi;
     pDoc->setTextWidth(m_Paper.width() / dScale);
     const double dTotal = pDoc->size().height();

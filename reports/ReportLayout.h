@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ReportFonts.h"
 #include "reports/ReportTemplate.h"
 
 #include <QColor>
@@ -111,6 +112,7 @@ private:
     void RichBlock(const QString& sText);
 
     ReportTemplate m_Template;
+    ReportFonts m_FontTable;
     ReportData m_Data;
     QList<ReportPage> m_Pages;
     QDateTime m_Printed;

@@ -6,6 +6,7 @@
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
 #include "reports/DisplayFormat.h"
+#include "reports/ReportFonts.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportTemplate.h"
 #include "reports/RtfReader.h"
@@ -20,8 +21,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontInfo>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +36,26 @@ namespace {
 const char* const csRtfNotes =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Kickoff with {\\b suppliers} first\\par "
     "Budget review caf\\u233?\\par}";
+
+// RTF notes of cParagraphs paragraphs in one family; sParagraph's "%1" is the number.
+QString RtfNotes(const QString& sFamily, const QString& sParagraph, int cParagraphs)
+{
+    QString sRtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 %1;}}\\f0 ").arg(sFamily);
+    for (int i = 1; i <= cParagraphs; ++i)
+        sRtf += sParagraph.arg(i) + QStringLiteral("\\par ");
+    return sRtf + QLatin1Char('}');
+}
+
+// Where each slice of the laid-out notes starts, in document units: their page breaks.
+QList<double> NotesBreaks(const ReportLayout& oLayout)
+{
+    QList<double> aTops;
+    for (const ReportPage& o : oLayout.Pages())
+        for (const ReportItem& oItem : o.Items)
+            if (oItem.ItemKind == ReportItem::RichItem)
+                aTops << oItem.DocumentTop;
+    return aTops;
+}
 
 // Positions of each text in turn; -1 from the first one missing or out of order.
 bool InOrder(const QString& sText, const QStringList& asParts, QString& sMissing)
@@ -86,10 +109,15 @@ private Q_SLOTS:
     void viewerOpensAWindowEachTime();
     void viewerPagesThrough();
     void longNotesFlowOntoMorePages();
+    void fontTable_data();
+    void fontTable();
+    void longNotesBreakTheSameWhateverStandsIn_data();
+    void longNotesBreakTheSameWhateverStandsIn();
     void longListsRunOnWithHeadings();
 
 private:
     RecordSet& Rows(long tdpRecSource, const QString& sCriteria = QString());
+    RecordSet& TaskWithNotes(const QString& sNotes);
     void WriteIni(const QString& sTemplates, const QString& sReports) const;
     QString Pdf(const RecordSet& oRS, long tRptType, long tRptSubType = -1, const QString& sSample = QString());
     QString ReportsFolder() const { return m_Home->filePath(QStringLiteral("Reports")); }
@@ -170,6 +198,17 @@ RecordSet& tst_Reports::Rows(long tdpRecSource, const QString& sCriteria)
     m_Providers.push_back(std::make_unique<clsDataProvider>());
     m_Providers.back()->Init(*m_Service, tdpRecSource, sCriteria);
     return *m_Providers.back()->PrimaryRecordSet();
+}
+
+// Task 1 alone, read while its notes are sNotes; the table keeps its own notes.
+RecordSet& tst_Reports::TaskWithNotes(const QString& sNotes)
+{
+    const QVariant vOld = m_Db->Scalar(QStringLiteral("SELECT Notes FROM Tasks WHERE ID = 1"));
+    m_Db->Exec(QStringLiteral("UPDATE Tasks SET Notes = ? WHERE ID = 1"), {sNotes});
+    RecordSet& oRS = Rows(rsProjectTasks);
+    m_Db->Exec(QStringLiteral("UPDATE Tasks SET Notes = ? WHERE ID = 1"), {vOld});
+    oRS.SetFilter(QStringLiteral("ID =1"));
+    return oRS;
 }
 
 void tst_Reports::WriteIni(const QString& sTemplates, const QString& sReports) const
@@ -472,9 +511,14 @@ void tst_Reports::rtfAndWordReadBack()
     QString sMissing;
     const QString sOurs = RtfReader::PlainText(baRtf);
     QVERIFY2(InOrder(sOurs, asInOrder, sMissing), qPrintable(sMissing + '\n' + sOurs));
-    // The notes keep their bold word in the exported document.
-    if (tRptType == rtTask)
+    // The notes keep their bold word in the exported document, and the families they and the
+    // template name: the report engine's stand-ins are for its own pages only.
+    if (tRptType == rtTask) {
         QVERIFY(baRtf.contains("\\b"));
+        QVERIFY(baRtf.contains("\\fcharset0 Arial;"));
+        QVERIFY(!baRtf.contains("Liberation"));
+    }
+    QVERIFY(baRtf.contains("\\fcharset0 DejaVu Sans;"));
     const QString sUnrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
     if (sUnrtf.isEmpty())
         return;
@@ -630,15 +674,8 @@ void tst_Reports::longNotesFlowOntoMorePages()
 {
     if (m_PdfToText.isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    QString sRtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ");
-    for (int i = 1; i <= 120; ++i)
-        sRtf += QStringLiteral("Paragraph %1 of the long notes.\\par ").arg(i);
-    sRtf += QLatin1Char('}');
-    const QVariant vOld = m_Db->Scalar(QStringLiteral("SELECT Notes FROM Tasks WHERE ID = 1"));
-    m_Db->Exec(QStringLiteral("UPDATE Tasks SET Notes = ? WHERE ID = 1"), {sRtf});
-    RecordSet& oRS = Rows(rsProjectTasks);
-    m_Db->Exec(QStringLiteral("UPDATE Tasks SET Notes = ? WHERE ID = 1"), {vOld});
-    oRS.SetFilter(QStringLiteral("ID =1"));
+    RecordSet& oRS =
+        TaskWithNotes(RtfNotes(QStringLiteral("Arial"), QStringLiteral("Paragraph %1 of the long notes."), 120));
     const QString sText = Pdf(oRS, rtTask, -1, QStringLiteral("Task_long_notes"));
     QStringList asParagraphs;
     for (int i = 1; i <= 120; ++i)
@@ -646,6 +683,103 @@ void tst_Reports::longNotesFlowOntoMorePages()
     QString sMissing;
     QVERIFY2(InOrder(sText, asParagraphs, sMissing), qPrintable(sMissing));
     QVERIFY(sText.contains(QStringLiteral("Page 3 of 3")));
+}
+
+void tst_Reports::fontTable_data()
+{
+    QTest::addColumn<QString>("sTemplate");
+    QTest::addColumn<QString>("sNamed");
+    QTest::addColumn<QString>("sFamily");
+    QTest::addColumn<int>("iStretch");
+    const auto Row = [](const char* pTag, const char* pTemplate, const char* pNamed, const char* pFamily,
+                        int iStretch) {
+        QTest::newRow(pTag) << QString::fromLatin1(pTemplate) << QString::fromLatin1(pNamed)
+                            << QString::fromLatin1(pFamily) << iStretch;
+    };
+    Row("Arial", "DejaVu Sans", "Arial", "Liberation Sans", 100);
+    Row("Helvetica", "DejaVu Sans", "Helvetica", "Liberation Sans", 100);
+    Row("Arial Narrow", "DejaVu Sans", "Arial Narrow", "Liberation Sans", 82);
+    Row("Times New Roman", "DejaVu Sans", "Times New Roman", "Liberation Serif", 100);
+    Row("Times", "DejaVu Sans", "Times", "Liberation Serif", 100);
+    Row("Courier New", "DejaVu Sans", "Courier New", "Liberation Mono", 100);
+    Row("Courier", "DejaVu Sans", "Courier", "Liberation Mono", 100);
+    Row("a stand-in itself", "DejaVu Sans", "Liberation Serif", "Liberation Serif", 100);
+    Row("DejaVu Serif", "DejaVu Sans", "DejaVu Serif", "DejaVu Serif", 100);
+    Row("DejaVu Sans Mono", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans Mono", 100);
+    Row("sans-serif", "DejaVu Serif", "sans-serif", "DejaVu Sans", 100);
+    Row("serif", "DejaVu Sans", "serif", "DejaVu Serif", 100);
+    Row("monospace", "DejaVu Sans", "monospace", "DejaVu Sans Mono", 100);
+    Row("lower case", "DejaVu Sans", "times new roman", "Liberation Serif", 100);
+    Row("upper case", "DejaVu Sans", "COURIER NEW", "Liberation Mono", 100);
+    Row("unknown, DejaVu Sans template", "DejaVu Sans", "Comic Sans MS", "DejaVu Sans", 100);
+    Row("unknown, serif template", "dejavu serif", "Comic Sans MS", "DejaVu Serif", 100);
+    Row("unknown, Times template", "Times New Roman", "Wingdings", "Liberation Serif", 100);
+    Row("unknown, Arial Narrow template", "Arial Narrow", "Tahoma", "Liberation Sans", 82);
+    Row("unknown, unknown template", "Verdana", "Comic Sans MS", "DejaVu Sans", 100);
+}
+
+void tst_Reports::fontTable()
+{
+    QFETCH(QString, sTemplate);
+    QFETCH(QString, sNamed);
+    QFETCH(QString, sFamily);
+    QFETCH(int, iStretch);
+    const ReportFonts oFonts(sTemplate);
+    QCOMPARE(oFonts.Resolve(sNamed), (ReportFonts::Face{sFamily, iStretch}));
+
+    // Notes in that family, as the report lays them out, print in the installed stand-in.
+    QTextDocument oNotes;
+    QVERIFY(RtfReader::Read(RtfNotes(sNamed, QStringLiteral("Line %1"), 2), &oNotes));
+    oFonts.Apply(&oNotes);
+    int cFragments = 0;
+    for (QTextBlock b = oNotes.begin(); b.isValid(); b = b.next()) {
+        // The block's own format gives an empty line its height.
+        QCOMPARE(b.charFormat().fontFamilies().toStringList(), QStringList{sFamily});
+        for (auto it = b.begin(); !it.atEnd(); ++it, ++cFragments) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            QCOMPARE(f.fontFamilies().toStringList(), QStringList{sFamily});
+            QCOMPARE(f.fontStretch(), iStretch);
+            QCOMPARE(QFontInfo(f.font()).family(), sFamily);
+        }
+    }
+    QCOMPARE(cFragments, 2);
+}
+
+void tst_Reports::longNotesBreakTheSameWhateverStandsIn_data()
+{
+    // What the machine would print the notes' family in without the table; installed fonts
+    // of other widths and heights.
+    QTest::addColumn<QString>("sNamed");
+    QTest::addColumn<QString>("sStandIn");
+    QTest::newRow("Arial as DejaVu Sans Mono") << "Arial" << "DejaVu Sans Mono";
+    QTest::newRow("Helvetica as Liberation Mono") << "Helvetica" << "Liberation Mono";
+    QTest::newRow("Arial Narrow as Liberation Mono") << "Arial Narrow" << "Liberation Mono";
+    QTest::newRow("Times New Roman as Liberation Sans") << "Times New Roman" << "Liberation Sans";
+    QTest::newRow("Courier New as Liberation Serif") << "Courier New" << "Liberation Serif";
+}
+
+void tst_Reports::longNotesBreakTheSameWhateverStandsIn()
+{
+    QFETCH(QString, sNamed);
+    QFETCH(QString, sStandIn);
+    ReportTemplate oTemplate;
+    QString sError;
+    QVERIFY2(ReportTemplate::Load(m_Templates + QStringLiteral("/Task.rpt"), oTemplate, sError), qPrintable(sError));
+    // Paragraphs of some lines each, so that a wider font wraps them onto more.
+    const QString sSentence = QStringLiteral("The supplier confirms the order, the dates and the prices in writing. ");
+    RecordSet& oRS = TaskWithNotes(RtfNotes(sNamed, QStringLiteral("Paragraph %1: ") + sSentence.repeated(3), 60));
+    ReportLayout oAsInstalled(oTemplate);
+    QVERIFY(oAsInstalled.Build(&oRS));
+
+    QFont::insertSubstitution(sNamed, sStandIn);
+    const auto oRestore = qScopeGuard([&] { QFont::removeSubstitutions(sNamed); });
+    QCOMPARE(QFontInfo(QFont(sNamed)).family(), sStandIn);
+    ReportLayout oWithStandIn(oTemplate);
+    QVERIFY(oWithStandIn.Build(&oRS));
+
+    QVERIFY(oAsInstalled.PageCount() > 1);
+    QCOMPARE(oWithStandIn.PageCount(), oAsInstalled.PageCount());
+    QCOMPARE(NotesBreaks(oWithStandIn), NotesBreaks(oAsInstalled));
 }
 
 void tst_Reports::longListsRunOnWithHeadings()
