@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,7 +48,6 @@ private Q_SLOTS:
     void buttons();
     void keyboardDefaultAndCancel_data();
     void keyboardDefaultAndCancel();
-    void grabWindow();
 };
 
 void tst_Appointment::captionFollowsMode_data()
@@ -279,29 +277,6 @@ void tst_Appointment::keyboardDefaultAndCancel()
     QTest::keyClick(fAppt.txtAppointment(), Qt::Key(key));
     QCOMPARE(oSaves.count(), saves);
     QCOMPARE(iResult, result);
-}
-
-void tst_Appointment::grabWindow()
-{
-    frmAppointment fAppt;
-    FillCategories(fAppt);
-    fAppt.SetMode(1);
-    fAppt.SetAptDate(QDate(2001, 1, 15));
-    fAppt.SetAptTime(QTime(14, 0));
-    fAppt.SetCategory(2);
-    fAppt.SetApt(QStringLiteral("Harper & Co: fee schedule"));
-    QTextCursor oCursor(fAppt.txtNotes()->document());
-    oCursor.insertText(QStringLiteral("Daniel Harper and their finance lead. "));
-    QTextCharFormat oBold;
-    oBold.setFontWeight(QFont::Bold);
-    oCursor.insertText(QStringLiteral("Bring the retainer terms."), oBold);
-    fAppt.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fAppt));
-    const QString sFolder = QDir::temp().filePath(QStringLiteral("today-png"));
-    QDir().mkpath(sFolder);
-    const QString sPath = sFolder + QStringLiteral("/frmAppointment.png");
-    QVERIFY(fAppt.grab().save(sPath));
-    qInfo("grabbed %s", qPrintable(sPath));
 }
 
 QTEST_MAIN(tst_Appointment)

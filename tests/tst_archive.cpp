@@ -19,7 +19,6 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -50,7 +49,6 @@ private Q_SLOTS:
     void ownWindowActivation();
     void closedWindowIsRebuilt();
     void hubArchiveButton();
-    void grabWindow();
 
 private:
     long AddArchived(const QString& sProject, const QString& sDescription, const QVariant& vStart = QVariant());
@@ -463,23 +461,6 @@ void tst_Archive::hubArchiveButton()
     oHub.UpdateProgram(4);
     QVERIFY(pArchive->RefreshPending());
     QVERIFY(m_Boxes->Requests().isEmpty());
-}
-
-void tst_Archive::grabWindow()
-{
-    FillArchive();
-    AddArchived(QStringLiteral("Zephyr"), QStringLiteral("Order the survey equipment"), QDate(2025, 12, 1));
-    AddArchived(QStringLiteral("O'Hara Build"), QStringLiteral("Ground works tender"), QDate(2026, 2, 14));
-    mdiManager& oMain = OpenMainWindow();
-    frmArchive& fArchive = Open();
-    QVERIFY(QTest::qWaitForWindowExposed(&oMain));
-    SelectRow(1);
-    const QString sPath = QDir::temp().filePath(QStringLiteral("tst_archive.png"));
-    QVERIFY(oMain.grab().save(sPath));
-    qInfo("grabbed %s", qPrintable(sPath));
-    const QString sForm = QDir::temp().filePath(QStringLiteral("tst_archive_window.png"));
-    QVERIFY(fArchive.Frame()->grab().save(sForm));
-    qInfo("grabbed %s", qPrintable(sForm));
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_Archive)

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,7 +30,6 @@ private Q_SLOTS:
     void pagingOneViewLeavesTheOthers();
     void closeReleasesWindow();
     void dateBoxDropDownIsTheLibrarys();
-    void grabWindow();
 
 private:
     mdiManager& OpenMainWindow();
@@ -207,20 +205,6 @@ void tst_CalendarWindow::dateBoxDropDownIsTheLibrarys()
     QVERIFY(bSeen);
     QCOMPARE(oBox.Read().toString(), QStringLiteral("03/09/2001"));
     QCOMPARE(oWindow.calNow()->selectedDate(), QDate(2001, 1, 15));
-}
-
-void tst_CalendarWindow::grabWindow()
-{
-    mdiManager& oMain = OpenMainWindow();
-    auto* pForm = new frmCalendar(QDate(2026, 12, 22));
-    pForm->BringForward();
-    QVERIFY(QTest::qWaitForWindowExposed(&oMain));
-    const QString sPath = QDir::temp().filePath(QStringLiteral("tst_calendarwindow.png"));
-    QVERIFY(oMain.grab().save(sPath));
-    qInfo("grabbed %s", qPrintable(sPath));
-    const QString sForm = QDir::temp().filePath(QStringLiteral("tst_calendarwindow_window.png"));
-    QVERIFY(pForm->Frame()->grab().save(sForm));
-    qInfo("grabbed %s", qPrintable(sForm));
 }
 
 QTEST_MAIN(tst_CalendarWindow)

@@ -14,7 +14,6 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -41,7 +40,6 @@ private Q_SLOTS:
     void emptyTable();
     void failedQueryLeavesNoWindow();
     void controllerTakesWindowDown();
-    void grabWindow();
 
 private:
     void AddContact(const QStringList& vValues);
@@ -332,29 +330,6 @@ void tst_Contacts::controllerTakesWindowDown()
     QPointer<frmContacts> pForm = &Open();
     m_Contacts.reset();
     QVERIFY(pForm.isNull());
-}
-
-void tst_Contacts::grabWindow()
-{
-    FillContacts();
-    AddContact({"Brooks", "Karen", "(617) 555-0135", "(617) 555-0136", "(617) 555-0177", "75 State Street, 12th Floor",
-                "Boston", "MA", "kbrooks@brookswhitfield.example", "audit@brookswhitfield.example",
-                "Audit partner at Brooks Whitfield LLP."});
-    AddContact({"Chen", "Robert", "(617) 555-0150", "(617) 555-0151", "", "10 Main Street", "Cambridge", "MA",
-                "robert.chen@harborbank.example", "business@harborbank.example",
-                "Business banking manager, Harbor Bank."});
-    AddContact({"Fischer", "Mark", "(978) 555-0111", "", "", "27 Mill Road", "Lowell", "MA",
-                "mark@fischerstationery.example", "orders@fischerstationery.example",
-                "Stationery and toner; account number FS-2291."});
-    mdiManager& oMain = OpenMainWindow();
-    frmContacts& fContacts = Open();
-    QVERIFY(QTest::qWaitForWindowExposed(&oMain));
-    const QString sPath = QDir::temp().filePath(QStringLiteral("tst_contacts.png"));
-    QVERIFY(oMain.grab().save(sPath));
-    qInfo("grabbed %s", qPrintable(sPath));
-    const QString sForm = QDir::temp().filePath(QStringLiteral("tst_contacts_window.png"));
-    QVERIFY(fContacts.Frame()->grab().save(sForm));
-    qInfo("grabbed %s", qPrintable(sForm));
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_Contacts)

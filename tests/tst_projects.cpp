@@ -30,7 +30,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -81,7 +80,6 @@ private Q_SLOTS:
     void deferredTaskRefresh();
     void resizeRule();
     void hubOpeners();
-    void grabWindows();
 
 private:
     std::unique_ptr<clsProjects> NewController(const QString& sProjName = QString());
@@ -712,24 +710,6 @@ void tst_Projects::hubOpeners()
     // Closing a project window drops its controller.
     oApollo->ProjectWindow()->Frame()->close();
     QCOMPARE(oHub.m_ProjectWindows.Count(), 0);
-}
-
-void tst_Projects::grabWindows()
-{
-    for (int i = 0; i < 8; ++i)
-        AddTask(QStringLiteral("Apollo"), QStringLiteral("Catalogue section %1: proofs and sign-off").arg(i + 1),
-                i % 3 ? QStringLiteral("Active") : QStringLiteral("Pending"));
-    const QString sFolder = QDir::temp().filePath(QStringLiteral("planwright-png"));
-    QDir().mkpath(sFolder);
-    m_List = NewController();
-    m_List->Show();
-    frmProjects& fList = *m_List->ListWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&fList));
-    QVERIFY(fList.grab().save(QDir(sFolder).filePath(QStringLiteral("frmProjects.png"))));
-    frmProject& fProject = OpenProject(QStringLiteral("Apollo"));
-    fProject.resize(Twips::ToPixels(11010, 96), Twips::ToPixels(9120, 96));
-    QVERIFY(QTest::qWaitForWindowExposed(&fProject));
-    QVERIFY(fProject.grab().save(QDir(sFolder).filePath(QStringLiteral("frmProject.png"))));
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_Projects)

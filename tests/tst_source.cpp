@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -58,7 +57,6 @@ private Q_SLOTS:
     void addedTaskOfAnotherSource();
     void resizeRule();
     void hubOpeners();
-    void grabWindow();
 
 private:
     long AddTask(const QString& sProject, const QString& sAssigned, const QString& sDescription,
@@ -317,22 +315,6 @@ void tst_Source::hubOpeners()
     // Closing the newest drops the controller from the hub.
     oSource->Window()->Frame()->close();
     QCOMPARE(oHub.m_SourceWindows.Count(), 0);
-}
-
-void tst_Source::grabWindow()
-{
-    for (int i = 0; i < 10; ++i)
-        AddTask(i % 2 ? QStringLiteral("Zephyr") : QStringLiteral("Apollo"),
-                i % 3 ? QStringLiteral("Ana Lima") : QStringLiteral("Dan O'Neil"),
-                QStringLiteral("Minutes action %1: confirm the delivery schedule").arg(i + 1),
-                i % 4 ? QStringLiteral("Active") : QStringLiteral("Pending"), QStringLiteral("Meeting"),
-                QDate(2026, 12, 1 + i));
-    frmSource& fSource = Open();
-    fSource.resize(Twips::ToPixels(11010, 96), Twips::ToPixels(9120, 96));
-    QVERIFY(QTest::qWaitForWindowExposed(&fSource));
-    const QString sFolder = QDir::temp().filePath(QStringLiteral("planwright-png"));
-    QDir().mkpath(sFolder);
-    QVERIFY(fSource.grab().save(QDir(sFolder).filePath(QStringLiteral("frmSource.png"))));
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_Source)

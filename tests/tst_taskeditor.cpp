@@ -89,7 +89,6 @@ private Q_SLOTS:
     void failedFirstSaveKeepsTheTaskNew();
     void reportButtonsSaveThenReport_data();
     void reportButtonsSaveThenReport();
-    void grabWindow();
 
 private:
     std::unique_ptr<frmTask> NewForm();
@@ -660,25 +659,6 @@ void tst_TaskEditor::reportButtonsSaveThenReport()
     QTest::mouseClick(pForm->cmdAction(button), Qt::LeftButton);
     QCOMPARE(vEvents, QStringList());
     QCOMPARE(m_Boxes->Texts().last(), QStringLiteral("You must create a task description."));
-}
-
-void tst_TaskEditor::grabWindow()
-{
-    m_Db->Exec(QStringLiteral("UPDATE Tasks SET Scope = 'Beta Test DB' WHERE ID = ?"), {qlonglong(m_lManual)});
-    m_Provider->Requery();
-    auto pForm = OpenStored(m_lManual);
-    QTextCursor oCursor(pForm->txtNotes()->document());
-    oCursor.insertText(QStringLiteral("Chapters 1-4 go to "));
-    QTextCharFormat oBold;
-    oBold.setFontWeight(QFont::Bold);
-    oCursor.insertText(QStringLiteral("Ellen"), oBold);
-    oCursor.insertText(QStringLiteral(" for review by Friday."), QTextCharFormat());
-    pForm->SetDescription(QStringLiteral("Write the user manual for the release, with screenshots of every window."));
-    pForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(pForm.get()));
-    const QString sPath = QDir::temp().filePath(QStringLiteral("tst_taskeditor.png"));
-    QVERIFY(pForm->grab().save(sPath));
-    qInfo("grabbed %s", qPrintable(sPath));
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_TaskEditor)

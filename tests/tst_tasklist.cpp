@@ -33,7 +33,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QListWidget>
@@ -85,7 +84,6 @@ private Q_SLOTS:
     void resizeRule();
     void hubOpensResourceWindows();
     void roadOfOneEdit();
-    void grabWindows();
 
 private:
     long AddTask(const QString& sProject, const QString& sAssigned, const QString& sDescription,
@@ -755,27 +753,6 @@ void tst_TaskList::roadOfOneEdit()
                           == QLatin1String("Terminated");
     QVERIFY(bTerminated);
     SetGApp(nullptr);
-}
-
-void tst_TaskList::grabWindows()
-{
-    for (int i = 0; i < 12; ++i)
-        AddTask(i % 2 ? QStringLiteral("Zephyr") : QStringLiteral("Apollo"),
-                i % 3 ? QStringLiteral("Ana Lima") : QStringLiteral("Dan O'Neil"),
-                QStringLiteral("Follow-up item %1 for the quarterly review").arg(i + 1),
-                i % 4 ? QStringLiteral("Active") : QStringLiteral("Pending"), QDate(2026, 11, 1 + i),
-                QDate(2026, 12, 10 + i));
-    const QString sFolder = QDir::temp().filePath(QStringLiteral("planwright-png"));
-    QDir().mkpath(sFolder);
-    for (const QString& sResource : {QString(), QStringLiteral("Ana Lima")}) {
-        m_Tasks.reset();
-        frmTasks& fTasks = Open(sResource);
-        fTasks.resize(Twips::ToPixels(11595, 96), Twips::ToPixels(9855, 96));
-        QVERIFY(QTest::qWaitForWindowExposed(&fTasks));
-        const QString sName = sResource.isEmpty() ? QStringLiteral("frmTasks-master.png")
-                                                  : QStringLiteral("frmTasks-resource.png");
-        QVERIFY(fTasks.grab().save(QDir(sFolder).filePath(sName)));
-    }
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_TaskList)

@@ -8,7 +8,6 @@
 #include "data/DataGrid.h"
 #include "data/DemoData.h"
 #include "data/NullValue.h"
-#include "data/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
@@ -128,7 +127,6 @@ private Q_SLOTS:
     void taskExportWritesTheFile();
     void deferredRefresh();
     void closeAndReopenRebuilds();
-    void grabWindow();
 
 private:
     void WriteIni(const QString& sManager) const;
@@ -475,9 +473,6 @@ void tst_Today::fixedBorder()
     QVERIFY(pFrame->height() >= pFrame->minimumSizeHint().height());
     if (pMain) {
         QVERIFY(QTest::qWaitForWindowExposed(pMain.get()));
-        const QString sFolder = QDir::temp().filePath(QStringLiteral("today-png"));
-        QDir().mkpath(sFolder);
-        QVERIFY(pMain->grab().save(sFolder + QStringLiteral("/frmToday-main.png")));
     }
     m_Today.reset();
 }
@@ -1343,33 +1338,6 @@ void tst_Today::closeAndReopenRebuilds()
     // The old provider's moves no longer reach the controller.
     pOldApts->MoveLast();
     QCOMPARE(Appointments().size(), 3);
-}
-
-void tst_Today::grabWindow()
-{
-    // The demo office, dated around today.
-    m_Today.reset();
-    m_Db = std::make_unique<TestDatabase>();
-    QStringList vHashes;
-    for (int i = 0; i < DemoData::People().size(); ++i)
-        vHashes << PasswordHash::Hash(QStringLiteral("demo"));
-    DemoData(m_Db->Connection(), kToday).Fill(vHashes);
-    WriteIni(DemoData::People().first().Name);
-    InitToday(*m_Db);
-    frmToday& fToday = Open();
-    Choose(fToday.optMngFilter(5));
-    Choose(fToday.optMngFilter(12));
-    QVERIFY(QTest::qWaitForWindowExposed(&fToday));
-    const QString sFolder = QDir::temp().filePath(QStringLiteral("today-png"));
-    QDir().mkpath(sFolder);
-    QVERIFY(fToday.grab().save(sFolder + QStringLiteral("/frmToday.png")));
-
-    SelectRow(fToday.grdAppointments(), QStringLiteral("Harper & Co: fee schedule"), 3);
-    OnModal([&] {
-        QVERIFY(m_Today->AppointmentEditor()->grab().save(sFolder + QStringLiteral("/frmAppointment-demo.png")));
-    });
-    Q_EMIT fToday.ModifyAppointment(1);
-    qInfo("grabbed %s", qPrintable(sFolder));
 }
 
 int main(int argc, char** argv)

@@ -21,13 +21,18 @@ bool ViewFixture::Connect(const TestDatabase& oDb, QString& sMsg)
 
 void ViewFixture::Release()
 {
-    for (QWidget* pWindow : QApplication::topLevelWidgets())
-        if (pWindow->isVisible())
-            pWindow->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CloseWindows();
     SetGApp(nullptr);
     Boxes.reset();
     Pick.reset();
     Service.reset();
     qunsetenv("PLANWRIGHT_HOME");
+}
+
+void ViewFixture::CloseWindows()
+{
+    for (QWidget* pWindow : QApplication::topLevelWidgets())
+        if (pWindow->isVisible())
+            pWindow->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

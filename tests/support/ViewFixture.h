@@ -19,6 +19,8 @@ public:
     bool Connect(const TestDatabase& oDb, QString& sMsg);
     // Closes every window, lets deferred deletions run, forgets the hub and the services.
     void Release();
+    // Closes every window and lets deferred deletions run.
+    static void CloseWindows();
 
     std::shared_ptr<clsDataService> Service;
     std::shared_ptr<clsPickList> Pick;

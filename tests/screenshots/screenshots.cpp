@@ -1,0 +1,487 @@
+// Pictures of the windows as a user sees them, over the demo office, for people to look at:
+// each goes into the build's screenshots folder. Nothing is checked here but that every
+// window opened without a message box and that its picture was written.
+#include "app/ControlRegistry.h"
+#include "app/ListControl.h"
+#include "app/Twips.h"
+#include "app/clsProgConfig.h"
+#include "app/mdiManager.h"
+#include "assistant/AgentBalloon.h"
+#include "assistant/AgentCharacter.h"
+#include "assistant/AgentCharacterFile.h"
+#include "assistant/AgentCharacterWindow.h"
+#include "assistant/AgentCharacters.h"
+#include "assistant/AudioPlayback.h"
+#include "assistant/TextToSpeechControl.h"
+#include "assistant/clsSystemAgent.h"
+#include "assistant/frmAgent.h"
+#include "contacts/clsContacts.h"
+#include "contacts/frmContacts.h"
+#include "data/DataGrid.h"
+#include "data/DemoData.h"
+#include "data/PasswordHash.h"
+#include "data/RecSource.h"
+#include "data/clsDataProvider.h"
+#include "data/clsPickList.h"
+#include "projects/clsProjects.h"
+#include "projects/frmProject.h"
+#include "projects/frmProjects.h"
+#include "tasks/clsArchive.h"
+#include "tasks/clsSource.h"
+#include "tasks/clsTask.h"
+#include "tasks/clsTasks.h"
+#include "tasks/frmArchive.h"
+#include "tasks/frmSource.h"
+#include "tasks/frmTask.h"
+#include "tasks/frmTasks.h"
+#include "tests/support/GridScript.h"
+#include "tests/support/PinnedClock.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/ViewFixture.h"
+#include "today/clsToday.h"
+#include "today/frmAppointment.h"
+#include "today/frmCalendar.h"
+#include "today/frmToday.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+// The demo office is dated around this morning, and the program's clock stands at it.
+const QDateTime kNow(QDate(2026, 3, 16), QTime(9, 0));
+const QString kManager = QStringLiteral("Ellen Marsh");
+// The desktop behind the character, as it stands on a user's screen.
+const QColor kDesktop(0x4a, 0x6f, 0x8f);
+
+QString CharacterPath()
+{
+    return QDir(AgentCharacters::CharacterFolder()).filePath(QStringLiteral("merlin.acs"));
+}
+
+// Notes with one bold sentence, as a user formats them.
+void WriteNotes(QTextEdit* txtNotes, const QString& sPlain, const QString& sBold)
+{
+    QTextCursor oCursor(txtNotes->document());
+    oCursor.movePosition(QTextCursor::End);
+    oCursor.insertText(sPlain, QTextCharFormat());
+    QTextCharFormat oBold;
+    oBold.setFontWeight(QFont::Bold);
+    oCursor.insertText(sBold, oBold);
+}
+
+// The main window grown until the child shows whole, as a user would size it.
+void FitAround(mdiManager& oMain, const QMdiSubWindow& oFrame)
+{
+    const QWidget* pArea = oMain.MdiArea()->viewport();
+    const QRect oChild = oFrame.geometry();
+    const QSize oShort(oChild.right() + 1 - pArea->width(), oChild.bottom() + 1 - pArea->height());
+    oMain.resize(oMain.size() + oShort.expandedTo(QSize(0, 0)));
+    QCoreApplication::processEvents();
+}
+
+void SelectRow(DataGrid& oGrid, int iRow)
+{
+    QTableView* pView = oGrid.View();
+    pView->setCurrentIndex(pView->model()->index(iRow, 1));
+    QCoreApplication::processEvents();
+}
+
+// PLANWRIGHT_HOME names another folder while it lives.
+class ProgramFolderSwap
+{
+public:
+    explicit ProgramFolderSwap(const QString& sFolder) : m_Saved(qgetenv("PLANWRIGHT_HOME"))
+    {
+        qputenv("PLANWRIGHT_HOME", QFile::encodeName(sFolder));
+    }
+    ~ProgramFolderSwap() { qputenv("PLANWRIGHT_HOME", m_Saved); }
+    ProgramFolderSwap(const ProgramFolderSwap&) = delete;
+    ProgramFolderSwap& operator=(const ProgramFolderSwap&) = delete;
+
+private:
+    QByteArray m_Saved;
+};
+
+}
+
+class tst_Screenshots : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void agentCharacter();
+    void agentWindow();
+    void agentWindowError();
+    void agentWindowInMainWindow();
+    void appointmentEditor();
+    void archive();
+    void calendar();
+    void contacts();
+    void projects();
+    void source();
+    void taskEditor();
+    void taskLists_data();
+    void taskLists();
+    void today();
+    void todayInMainWindow();
+    void todayAppointmentEditor();
+
+private:
+    // Writes the picture into the screenshots folder and says where.
+    bool Save(const QImage& oImage, const QString& sName) const;
+    bool Save(const QPixmap& oPixmap, const QString& sName) const { return Save(oPixmap.toImage(), sName); }
+    // The main window ("<name>-main.png") and the child in its frame ("<name>-frame.png").
+    bool SaveInMainWindow(mdiManager& oMain, MdiChild& fChild, const QString& sName) const;
+    bool SaveCharacterFrames() const;
+    bool SaveCharacterSpeaking(AgentCharacter& oCharacter) const;
+    bool SaveCharacterAppearing(AgentCharacterWindow& oWindow) const;
+
+    static std::unique_ptr<mdiManager> ShowMainWindow();
+    static std::unique_ptr<frmAgent> OpenAgent();
+    frmToday& OpenToday(clsToday& oToday) const;
+    std::unique_ptr<clsProjects> NewProjects(const QString& sProjName) const;
+    long TaskID(const QString& sDescription) const;
+
+    PinnedClock m_Clock{kNow};
+    QDir m_Folder{QStringLiteral(PLANWRIGHT_SCREENSHOTS_DIR)};
+    std::unique_ptr<TestDatabase> m_Db;
+    ViewFixture m_View;
+};
+
+void tst_Screenshots::initTestCase()
+{
+    QVERIFY2(m_Folder.mkpath(QStringLiteral(".")), qPrintable(m_Folder.path()));
+    // No sound device here: speech takes its time all the same, only quicker.
+    AudioPlayback::SetSilentPace(8.0);
+    AgentCharacter::SetAnimationPace(4.0);
+    // The date boxes come from the program folder's control libraries.
+    ControlRegistry::Program();
+
+    m_Db = std::make_unique<TestDatabase>();
+    const QStringList vHashes(DemoData::People().size(), PasswordHash::Hash(QStringLiteral("demo")));
+    DemoData(m_Db->Connection(), m_Clock.Today()).Fill(vHashes);
+    QString sMsg;
+    QVERIFY2(m_View.Connect(*m_Db, sMsg), qPrintable(sMsg));
+}
+
+void tst_Screenshots::cleanup()
+{
+    ViewFixture::CloseWindows();
+    // A box would stand in front of the window the user meant to see.
+    const QStringList vTexts = m_View.Boxes->Texts();
+    m_View.Boxes->Clear();
+    QVERIFY2(vTexts.isEmpty(), qPrintable(vTexts.join(QLatin1Char('\n'))));
+}
+
+void tst_Screenshots::cleanupTestCase()
+{
+    m_View.Release();
+    m_Db.reset();
+}
+
+bool tst_Screenshots::Save(const QImage& oImage, const QString& sName) const
+{
+    const QString sPath = m_Folder.filePath(sName);
+    if (oImage.isNull() || !oImage.save(sPath))
+        return false;
+    qInfo("wrote %s", qPrintable(sPath));
+    return true;
+}
+
+bool tst_Screenshots::SaveInMainWindow(mdiManager& oMain, MdiChild& fChild, const QString& sName) const
+{
+    if (!QTest::qWaitForWindowExposed(&oMain) || !fChild.Frame())
+        return false;
+    FitAround(oMain, *fChild.Frame());
+    return Save(oMain.grab(), sName + QStringLiteral("-main.png"))
+           && Save(fChild.Frame()->grab(), sName + QStringLiteral("-frame.png"));
+}
+
+std::unique_ptr<mdiManager> tst_Screenshots::ShowMainWindow()
+{
+    auto pMain = std::make_unique<mdiManager>();
+    pMain->show();
+    return pMain;
+}
+
+// ---- the agent --------------------------------------------------------------------------
+
+void tst_Screenshots::agentCharacter()
+{
+    QVERIFY(SaveCharacterFrames());
+    AgentCharacter oCharacter(QStringLiteral("merlin"), AgentCharacterFile::Load(CharacterPath()));
+    QVERIFY(SaveCharacterSpeaking(oCharacter));
+    QVERIFY(SaveCharacterAppearing(*oCharacter.Window()));
+}
+
+// A contact sheet of the frames, two pixels a unit, on a light desktop colour.
+bool tst_Screenshots::SaveCharacterFrames() const
+{
+    const AgentCharacterFile oFile = AgentCharacterFile::Load(CharacterPath());
+    const QStringList vFrames{"rest", "blink", "look", "speak1", "speak2", "wave1", "wave2", "appear3", "appear5", "vanish4"};
+    const QSize oCell = oFile.Size() * 2;
+    QImage oSheet(oCell.width() * 5, oCell.height() * 2, QImage::Format_ARGB32);
+    oSheet.fill(QColor(0xd9, 0xe4, 0xee));
+    QPainter p(&oSheet);
+    for (int i = 0; i < vFrames.size(); ++i)
+        p.drawImage(QPoint((i % 5) * oCell.width(), (i / 5) * oCell.height()), oFile.Render(vFrames.at(i), oCell));
+    p.end();
+    return Save(oSheet, QStringLiteral("character-frames.png"));
+}
+
+// The character speaking, with its balloon, as on the desktop.
+bool tst_Screenshots::SaveCharacterSpeaking(AgentCharacter& oCharacter) const
+{
+    AgentCharacterWindow* pWindow = oCharacter.Window();
+    AgentBalloon* pBalloon = oCharacter.Balloon();
+    pWindow->move(300, 300);
+    oCharacter.Speak(QStringLiteral("Hello, I am Merlin. \\Mrk=2\\"));
+    if (!QTest::qWaitFor([pBalloon] { return pBalloon->isVisible(); }))
+        return false;
+    pWindow->SetFrame(QStringLiteral("speak2"));
+    const QRect oArea = pBalloon->geometry().united(pWindow->geometry()).adjusted(-20, -20, 20, 20);
+    QImage oScene(oArea.size(), QImage::Format_ARGB32);
+    oScene.fill(kDesktop);
+    QPainter p(&oScene);
+    p.drawImage(pWindow->pos() - oArea.topLeft(), pWindow->grab().toImage());
+    p.drawImage(pBalloon->pos() - oArea.topLeft(), pBalloon->grab().toImage());
+    p.end();
+    return Save(oScene, QStringLiteral("character-speaking.png"));
+}
+
+// Coming out of the sparkles: smaller and fainter, growing about the feet.
+bool tst_Screenshots::SaveCharacterAppearing(AgentCharacterWindow& oWindow) const
+{
+    const QStringList vFrames{"appear2", "appear3", "appear4"};
+    QImage oStrip(oWindow.width() * int(vFrames.size()), oWindow.height(), QImage::Format_ARGB32);
+    oStrip.fill(kDesktop);
+    QPainter p(&oStrip);
+    for (int i = 0; i < vFrames.size(); ++i) {
+        oWindow.SetFrame(vFrames.at(i));
+        p.drawImage(QPoint(i * oWindow.width(), 0), oWindow.grab().toImage());
+    }
+    p.end();
+    return Save(oStrip, QStringLiteral("character-appearing.png"));
+}
+
+std::unique_ptr<frmAgent> tst_Screenshots::OpenAgent()
+{
+    auto pAgent = std::make_unique<frmAgent>();
+    if (clsSystemAgent* pSystem = pAgent->Agent())
+        pSystem->SetAlwaysFast(true);
+    pAgent->show();
+    return pAgent;
+}
+
+void tst_Screenshots::agentWindow()
+{
+    auto pAgent = OpenAgent();
+    QVERIFY(QTest::qWaitForWindowExposed(pAgent.get()));
+    pAgent->ttsMouth()->setVisible(true); // as while it speaks
+    QVERIFY(Save(pAgent->grab(), QStringLiteral("frmAgent.png")));
+}
+
+void tst_Screenshots::agentWindowError()
+{
+    // A program folder without the agent's characters.
+    QTemporaryDir oEmpty;
+    std::unique_ptr<frmAgent> pAgent;
+    {
+        ProgramFolderSwap oSwap(oEmpty.path());
+        pAgent = OpenAgent();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(pAgent.get()));
+    QVERIFY(Save(pAgent->grab(), QStringLiteral("frmAgent-error.png")));
+}
+
+void tst_Screenshots::agentWindowInMainWindow()
+{
+    auto pMain = ShowMainWindow();
+    auto pAgent = OpenAgent();
+    QVERIFY(SaveInMainWindow(*pMain, *pAgent, QStringLiteral("frmAgent")));
+}
+
+// ---- the agenda -------------------------------------------------------------------------
+
+void tst_Screenshots::appointmentEditor()
+{
+    frmAppointment fAppt;
+    m_View.Pick->LoadPickList(ListControl(fAppt.cboCategory()), plCategories);
+    fAppt.SetMode(1);
+    fAppt.SetAptDate(m_Clock.Today());
+    fAppt.SetAptTime(QTime(14, 0));
+    fAppt.SetCategory(2);
+    fAppt.SetApt(QStringLiteral("Harper & Co: fee schedule"));
+    WriteNotes(fAppt.txtNotes(), QStringLiteral("Daniel Harper and their finance lead. "),
+               QStringLiteral("Bring the retainer terms."));
+    fAppt.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fAppt));
+    QVERIFY(Save(fAppt.grab(), QStringLiteral("frmAppointment.png")));
+}
+
+void tst_Screenshots::calendar()
+{
+    auto pMain = ShowMainWindow();
+    auto* pForm = new frmCalendar(QDate(2026, 12, 22));
+    pForm->BringForward();
+    QVERIFY(SaveInMainWindow(*pMain, *pForm, QStringLiteral("frmCalendar")));
+}
+
+frmToday& tst_Screenshots::OpenToday(clsToday& oToday) const
+{
+    oToday.Init(m_View.Service, std::make_shared<clsProgConfig>(), m_View.Pick);
+    oToday.Show();
+    return *oToday.Window();
+}
+
+void tst_Screenshots::today()
+{
+    clsToday oToday;
+    frmToday& fToday = OpenToday(oToday);
+    // The tasks due this week, not only today's.
+    fToday.optMngFilter(5)->click();
+    fToday.optMngFilter(12)->click();
+    QVERIFY(QTest::qWaitForWindowExposed(&fToday));
+    QVERIFY(Save(fToday.grab(), QStringLiteral("frmToday.png")));
+}
+
+void tst_Screenshots::todayInMainWindow()
+{
+    auto pMain = ShowMainWindow();
+    clsToday oToday;
+    QVERIFY(SaveInMainWindow(*pMain, OpenToday(oToday), QStringLiteral("frmToday")));
+}
+
+void tst_Screenshots::todayAppointmentEditor()
+{
+    clsToday oToday;
+    frmToday& fToday = OpenToday(oToday);
+    DataGrid& oGrid = *fToday.grdAppointments();
+    const int iRow = int(GridColumnText(oGrid, QStringLiteral("Appointment")).indexOf(QStringLiteral("Harper & Co: fee schedule")));
+    QVERIFY(iRow >= 0);
+    SelectRow(oGrid, iRow);
+    bool bSaved = false;
+    WhenModalShows<frmAppointment>([&](frmAppointment& fAppt) {
+        bSaved = Save(fAppt.grab(), QStringLiteral("frmAppointment-demo.png"));
+        fAppt.reject();
+    });
+    Q_EMIT fToday.ModifyAppointment(1);
+    QVERIFY(bSaved);
+}
+
+// ---- tasks, projects, sources, the archive and the contacts -----------------------------
+
+void tst_Screenshots::archive()
+{
+    auto pMain = ShowMainWindow();
+    clsArchive oArchive;
+    oArchive.Init(m_View.Service, nullptr, nullptr, nullptr, QString());
+    oArchive.Show();
+    frmArchive& fArchive = *oArchive.Window();
+    SelectRow(*fArchive.grdArchive(), 1);
+    QVERIFY(SaveInMainWindow(*pMain, fArchive, QStringLiteral("frmArchive")));
+}
+
+void tst_Screenshots::contacts()
+{
+    auto pMain = ShowMainWindow();
+    clsContacts oContacts;
+    oContacts.Init(m_View.Service);
+    oContacts.Show();
+    QVERIFY(SaveInMainWindow(*pMain, *oContacts.Window(), QStringLiteral("frmContacts")));
+}
+
+std::unique_ptr<clsProjects> tst_Screenshots::NewProjects(const QString& sProjName) const
+{
+    auto pController = std::make_unique<clsProjects>();
+    pController->Init(m_View.Service, nullptr, m_View.Pick, kManager, sProjName);
+    return pController;
+}
+
+void tst_Screenshots::projects()
+{
+    const auto pList = NewProjects(QString());
+    pList->Show();
+    frmProjects& fList = *pList->ListWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&fList));
+    QVERIFY(Save(fList.grab(), QStringLiteral("frmProjects.png")));
+
+    const QString sProject = QStringLiteral("Office Move");
+    const auto pProject = NewProjects(sProject);
+    pProject->LoadProjectForm(sProject);
+    frmProject& fProject = *pProject->ProjectWindow();
+    fProject.resize(Twips::ToPixels(11010, 96), Twips::ToPixels(9120, 96));
+    QVERIFY(QTest::qWaitForWindowExposed(&fProject));
+    QVERIFY(Save(fProject.grab(), QStringLiteral("frmProject.png")));
+}
+
+void tst_Screenshots::source()
+{
+    clsSource oSource;
+    oSource.Init(m_View.Pick, m_View.Service, nullptr);
+    oSource.Show(0, QStringLiteral("Meeting"));
+    frmSource& fSource = *oSource.Window();
+    fSource.resize(Twips::ToPixels(11010, 96), Twips::ToPixels(9120, 96));
+    QVERIFY(QTest::qWaitForWindowExposed(&fSource));
+    QVERIFY(Save(fSource.grab(), QStringLiteral("frmSource.png")));
+}
+
+long tst_Screenshots::TaskID(const QString& sDescription) const
+{
+    return long(m_Db->Scalar(QStringLiteral("SELECT ID FROM Tasks WHERE Description = ?"), {sDescription}).toLongLong());
+}
+
+void tst_Screenshots::taskEditor()
+{
+    // As the task lists open the editor on a stored task.
+    clsDataProvider oProvider;
+    oProvider.Init(*m_View.Service, rsProjectTasks, QString());
+    oProvider.FindRecord(QStringLiteral("ID =%1").arg(TaskID(QStringLiteral("Sign the lease for Riverside House"))));
+    frmTask fTask;
+    clsTask oTask;
+    oTask.InitTaskForm(fTask, *m_View.Pick, *m_View.Service);
+    oTask.LoadTaskForm(fTask, oProvider);
+    fTask.SetMode(1);
+    WriteNotes(fTask.txtNotes(), QStringLiteral(" The signed copy goes to "), QStringLiteral("Ellen by Friday."));
+    fTask.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fTask));
+    QVERIFY(Save(fTask.grab(), QStringLiteral("frmTask.png")));
+}
+
+void tst_Screenshots::taskLists_data()
+{
+    QTest::addColumn<QString>("sResource");
+    QTest::addColumn<QString>("sName");
+    QTest::newRow("master") << QString() << "frmTasks-master.png";
+    QTest::newRow("resource") << "Ana Lima" << "frmTasks-resource.png";
+}
+
+void tst_Screenshots::taskLists()
+{
+    QFETCH(QString, sResource);
+    QFETCH(QString, sName);
+    clsTasks oTasks;
+    oTasks.Init(m_View.Service, nullptr, m_View.Pick, nullptr);
+    oTasks.Show(sResource);
+    frmTasks& fTasks = *oTasks.Window();
+    fTasks.resize(Twips::ToPixels(11595, 96), Twips::ToPixels(9855, 96));
+    QVERIFY(QTest::qWaitForWindowExposed(&fTasks));
+    QVERIFY(Save(fTasks.grab(), sName));
+}
+
+PLANWRIGHT_DB_TEST_MAIN(tst_Screenshots)
+#include "screenshots.moc"
