@@ -27,12 +27,11 @@ void ControlRegistry::LoadLibraries()
     m_Loaded = true;
     const QDir oFolder(m_Folder);
     for (const QString& sFile : oFolder.entryList({QStringLiteral("*.so")}, QDir::Files)) {
-        // The loaders stay loaded: their controls live until the program ends.
-        auto* pLoader = new QPluginLoader(oFolder.filePath(sFile));
-        auto* pFactory = qobject_cast<ControlFactory*>(pLoader->instance());
+        // A loader that goes leaves its plugin loaded: the controls live until the program ends.
+        QPluginLoader oLoader(oFolder.filePath(sFile));
+        auto* pFactory = qobject_cast<ControlFactory*>(oLoader.instance());
         if (!pFactory) {
-            m_Problems << pLoader->errorString();
-            delete pLoader;
+            m_Problems << oLoader.errorString();
             continue;
         }
         for (const QString& sProgId : pFactory->ProgIds())

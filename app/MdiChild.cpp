@@ -19,7 +19,8 @@ MdiChild::MdiChild(const QString& sObjectName, const QString& sCaption)
 
 MdiChild::~MdiChild()
 {
-    // Released by its controller: the main window's frame goes with it.
+    // Released by its controller: the main window's frame goes with it. A frame that is
+    // itself being destroyed (and takes this window with it) has already let go.
     if (m_Frame)
         m_Frame->deleteLater();
 }
@@ -41,6 +42,8 @@ void MdiChild::Place(int iWidthTwips, int iHeightTwips, Qt::WindowFlags eHints)
         if (layout())
             setMinimumSize(layout()->totalMinimumSize());
         m_Frame = pMain->MdiArea()->addSubWindow(this, Qt::SubWindow | eHints);
+        // Sent before the frame destroys its children: past it the frame is no longer one.
+        connect(m_Frame, &QObject::destroyed, this, [this] { m_Frame = nullptr; });
         m_Frame->setAccessibleName(windowTitle());
         m_Frame->setWindowIcon(pMain->windowIcon());
         m_Frame->resize(QSize(iWidth, iHeight).expandedTo(m_Frame->minimumSizeHint()));

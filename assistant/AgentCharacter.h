@@ -58,6 +58,7 @@ public:
     QMenu* CommandMenu() const { return m_Menu; }
     void OpenCommandMenu(const QPoint& ptGlobal);
     bool Speaking() const { return m_Current && m_Current->eKind == Job::Kind::Speak; }
+    const AudioPlayback& Audio() const { return m_Audio; }
 
 Q_SIGNALS:
     void Command(const AgentUserInput& oUserInput);

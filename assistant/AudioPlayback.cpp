@@ -1,5 +1,7 @@
 #include "assistant/AudioPlayback.h"
 
+#include "assistant/AudioDeviceRelease.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -59,14 +61,13 @@ bool AudioPlayback::StartDevice(int iSampleRate)
         LogSilence("the audio device does not take mono 16-bit sound");
         return false;
     }
-    m_Sink = new QAudioSink(oDevice, oFormat, this);
+    m_Sink = new QAudioSink(oDevice, oFormat); // no parent: see ReleaseAudioDevice
     m_Buffer.setData(m_Pcm);
     m_Buffer.open(QIODevice::ReadOnly);
     m_Sink->start(&m_Buffer);
     if (m_Sink->error() != QAudio::NoError) {
         LogSilence("the audio device could not be opened");
-        delete m_Sink;
-        m_Sink = nullptr;
+        ReleaseAudioDevice(m_Sink);
         m_Buffer.close();
         return false;
     }
@@ -79,6 +80,7 @@ void AudioPlayback::Play(const QByteArray& oPcm, int iSampleRate)
     m_Pcm = oPcm;
     m_SampleRate = iSampleRate > 0 ? iSampleRate : 22050;
     m_DurationMs = qint64(m_Pcm.size() / 2) * 1000 / m_SampleRate;
+    m_DeviceMs = 0;
     m_Playing = true;
     if (!m_Pcm.isEmpty())
         StartDevice(m_SampleRate);
@@ -89,12 +91,10 @@ void AudioPlayback::Play(const QByteArray& oPcm, int iSampleRate)
 void AudioPlayback::Stop()
 {
     m_Ticker.stop();
+    if (m_Sink && m_Playing)
+        m_DeviceMs = PositionMs();
     m_Playing = false;
-    if (m_Sink) {
-        m_Sink->stop();
-        delete m_Sink;
-        m_Sink = nullptr;
-    }
+    ReleaseAudioDevice(m_Sink);
     m_Buffer.close();
 }
 
@@ -130,8 +130,8 @@ void AudioPlayback::Tick()
     Q_EMIT Progress(lPosition);
     if (!pAlive || !m_Playing)
         return; // stopped, or its owner unloaded, from a Progress handler
-    const bool bDrained = m_Sink ? (m_Sink->state() == QAudio::IdleState || m_Sink->state() == QAudio::StoppedState)
-                                 : lPosition >= m_DurationMs;
+    // Played to the end, not merely handed over: an idle device still has its buffer to play.
+    const bool bDrained = lPosition >= m_DurationMs || (m_Sink && m_Sink->state() == QAudio::StoppedState);
     // A device that stalls must not hold the speech, and whoever waits for it, for ever.
     constexpr qint64 kStallGraceMs = 2000;
     const bool bStalled = !bDrained && m_Sink && m_Clock.elapsed() > m_DurationMs + kStallGraceMs;

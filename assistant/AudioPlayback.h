@@ -24,6 +24,9 @@ public:
     bool Silent() const { return m_Sink == nullptr; }
     qint64 PositionMs() const;
     qint64 DurationMs() const { return m_DurationMs; }
+    // How much of the latest sound the output device had played when it ended: 0 when it ran
+    // silently, or while it still plays.
+    qint64 DeviceMs() const { return m_DeviceMs; }
     // Loudness (0-1) of the sound at the current position, for lip movement.
     double Level() const;
 
@@ -41,11 +44,21 @@ private Q_SLOTS:
 private:
     bool StartDevice(int iSampleRate);
 
+    // The sound as the device reads it, never at its end: at the end Qt's PulseAudio sink
+    // drains the stream with a callback on itself, which can come after the sink is deleted.
+    // The end is told by the position played instead.
+    class PcmSource : public QBuffer
+    {
+    public:
+        bool atEnd() const override { return false; }
+    };
+
     QAudioSink* m_Sink = nullptr;
-    QBuffer m_Buffer;
+    PcmSource m_Buffer;
     QByteArray m_Pcm;
     int m_SampleRate = 22050;
     qint64 m_DurationMs = 0;
+    qint64 m_DeviceMs = 0;
     QElapsedTimer m_Clock;
     QTimer m_Ticker;
     bool m_Playing = false;

@@ -1,5 +1,7 @@
 #include "assistant/SpeechRecogniser.h"
 
+#include "assistant/AudioDeviceRelease.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
@@ -10,6 +12,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <pocketsphinx.h>
+#include <sphinxbase/jsgf.h>
 
 namespace {
 
@@ -41,6 +44,25 @@ ps_decoder_t* Decoder()
     return g_Decoder;
 }
 
+// What ps_set_jsgf_string does, and then frees the parsed grammar: the pocketsphinx that
+// Debian ships keeps it, and every listening period parses one.
+bool SetGrammar(ps_decoder_t* pDecoder, const QByteArray& sGrammar)
+{
+    jsgf_t* pGrammar = jsgf_parse_string(sGrammar.constData(), nullptr);
+    if (!pGrammar)
+        return false;
+    bool bSet = false;
+    if (jsgf_rule_t* pRule = jsgf_get_public_rule(pGrammar)) {
+        const float32 fWeight = cmd_ln_float32_r(ps_get_config(pDecoder), "-lw");
+        if (fsg_model_t* pFsg = jsgf_build_fsg(pGrammar, pRule, ps_get_logmath(pDecoder), fWeight)) {
+            bSet = ps_set_fsg(pDecoder, kSearch, pFsg) == 0;
+            fsg_model_free(pFsg); // the search keeps its own reference
+        }
+    }
+    jsgf_grammar_free(pGrammar);
+    return bSet;
+}
+
 bool Known(ps_decoder_t* pDecoder, const QString& sWord)
 {
     char* szPhones = ps_lookup_word(pDecoder, sWord.toUtf8().constData());
@@ -61,7 +83,7 @@ SpeechRecogniser::~SpeechRecogniser()
 {
     if (m_Listening) {
         m_Period.stop();
-        delete m_Source;
+        ReleaseAudioDevice(m_Source);
         if (m_InUtterance && g_Decoder)
             ps_end_utt(g_Decoder);
     }
@@ -124,11 +146,10 @@ bool SpeechRecogniser::Start(const QList<Phrase>& vPhrases, int iPeriodMs)
     m_SourceFloat = oFormat.sampleFormat() == QAudioFormat::Float;
     if (oFormat.sampleFormat() != QAudioFormat::Int16 && !m_SourceFloat)
         return true;
-    m_Source = new QAudioSource(oDevice, oFormat, this);
+    m_Source = new QAudioSource(oDevice, oFormat); // no parent: see ReleaseAudioDevice
     m_SourceDevice = m_Source->start();
     if (!m_SourceDevice) {
-        delete m_Source;
-        m_Source = nullptr;
+        ReleaseAudioDevice(m_Source);
         return true;
     }
     connect(m_SourceDevice, &QIODevice::readyRead, this, &SpeechRecogniser::MicrophoneData);
@@ -153,7 +174,7 @@ bool SpeechRecogniser::BeginUtterance()
     const QByteArray sGrammar = QStringLiteral("#JSGF V1.0;\ngrammar commands;\npublic <command> = %1;\n")
                                     .arg(vAlternatives.join(QStringLiteral(" | ")))
                                     .toUtf8();
-    if (ps_set_jsgf_string(pDecoder, kSearch, sGrammar.constData()) != 0 || ps_set_search(pDecoder, kSearch) != 0)
+    if (!SetGrammar(pDecoder, sGrammar) || ps_set_search(pDecoder, kSearch) != 0)
         return false;
     m_InUtterance = ps_start_utt(pDecoder) == 0;
     return m_InUtterance;
@@ -240,12 +261,8 @@ void SpeechRecogniser::Finish(long lCause)
         m_InUtterance = false;
         ps_end_utt(g_Decoder);
     }
-    if (m_Source) {
-        m_Source->stop();
-        m_Source->deleteLater();
-        m_Source = nullptr;
-        m_SourceDevice = nullptr;
-    }
+    ReleaseAudioDevice(m_Source);
+    m_SourceDevice = nullptr;
     m_Listening = false;
     Q_EMIT Finished(lCause);
 }

@@ -14,14 +14,19 @@ TextToSpeechControl::TextToSpeechControl(QWidget* pParent) : QLabel(pParent)
 void TextToSpeechControl::Speak(const QString& sText)
 {
     const SpeechAudio oAudio = SpeechSynthesiser::Synthesise(sText, m_Voice);
-    if (m_Audio.Playing()) {
-        m_Audio.Stop();
-        Q_EMIT AudioStop(0, 0);
-    }
+    Stop();
     m_Audio.Play(oAudio.Pcm, oAudio.SampleRate);
     // Told from the event loop, as a sound device would.
     QTimer::singleShot(0, this, [this] {
         if (m_Audio.Playing())
             Q_EMIT AudioStart(0, 0);
     });
+}
+
+void TextToSpeechControl::Stop()
+{
+    if (!m_Audio.Playing())
+        return;
+    m_Audio.Stop();
+    Q_EMIT AudioStop(0, 0);
 }

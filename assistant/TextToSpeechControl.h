@@ -16,7 +16,10 @@ public:
 
     // Throws AppError when the text cannot be spoken.
     void Speak(const QString& sText);
+    // Cuts the speech off: the sound stops and AudioStop is told.
+    void Stop();
     bool Speaking() const { return m_Audio.Playing(); }
+    const AudioPlayback& Audio() const { return m_Audio; }
 
     SpeechSynthesiser::Voice Voice() const { return m_Voice; }
     void SetVoice(const SpeechSynthesiser::Voice& oVoice) { m_Voice = oVoice; }

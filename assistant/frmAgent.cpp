@@ -94,7 +94,11 @@ frmAgent::frmAgent() : MdiChild(QStringLiteral("frmAgent"), QStringLiteral("Agen
     Form_Load();
 }
 
-frmAgent::~frmAgent() = default;
+frmAgent::~frmAgent()
+{
+    // While the window is still whole, before its controls go.
+    ReleaseSpeech();
+}
 
 void frmAgent::Form_Load()
 {
@@ -125,6 +129,13 @@ void frmAgent::MngTasks(clsDataProvider* oTasks)
 
 void frmAgent::Unload()
 {
+    ReleaseSpeech();
+}
+
+void frmAgent::ReleaseSpeech()
+{
+    // A closed window says no more.
+    m_ttsMouth->Stop();
     mo_Agent.reset();
 }
 

@@ -47,6 +47,8 @@ private Q_SLOTS:
 private:
     void Form_Load();
     void ReadAgenda();
+    // Stops the mouth and lets the agent go.
+    void ReleaseSpeech();
 
     std::unique_ptr<clsSystemAgent> mo_Agent;
     QPointer<clsDataProvider> m_ApptDP;

@@ -15,10 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include "tests/support/SpokenWav.h"
+#include "tests/support/TestSound.h"
 
 #include <QTest>
 #include <QtEndian>
@@ -59,6 +59,7 @@ private Q_SLOTS:
     void unknownVoice();
     void requestStatusAndBookmarks();
     void stopAllInterrupts();
+    void speechThroughDevice();
     void showAndHide();
     void commandMenu();
     void commandMenuAmpersand();
@@ -66,7 +67,6 @@ private Q_SLOTS:
     void recognisesPhrase();
     void wildPhrasesLeftOut();
     void silentListeningPeriod();
-    void grabCharacter();
 
 private:
 
@@ -214,6 +214,18 @@ void tst_AgentCharacter::stopAllInterrupts()
     QTRY_COMPARE(pNext->Status(), long(AgentRequest::Complete));
     QCOMPARE(oMarks.size(), 1);
     QCOMPARE(oMarks.at(0).at(0).toLongLong(), 4LL);
+}
+
+void tst_AgentCharacter::speechThroughDevice()
+{
+    // The sound run is heard to the end on the test server's speaker; any other run is silent.
+    m_Character = std::make_unique<AgentCharacter>(QStringLiteral("merlin"), AgentCharacterFile::Load(CharacterPath()));
+    const AgentRequestPtr pSpeech = m_Character->Speak(QStringLiteral("Can you hear me?"));
+    QTRY_VERIFY(m_Character->Speaking());
+    QCOMPARE(m_Character->Audio().Silent(), !TestSound::SoundRun());
+    QTRY_COMPARE_WITH_TIMEOUT(pSpeech->Status(), long(AgentRequest::Complete), 8000);
+    const QString sMismatch = TestSound::Mismatch(m_Character->Audio());
+    QVERIFY2(sMismatch.isEmpty(), qPrintable(sMismatch));
 }
 
 void tst_AgentCharacter::showAndHide()
@@ -375,48 +387,5 @@ void tst_AgentCharacter::silentListeningPeriod()
     QCOMPARE(oFinished.at(1).at(0).toLongLong(), qlonglong(SpeechRecogniser::Stopped));
 }
 
-void tst_AgentCharacter::grabCharacter()
-{
-    const AgentCharacterFile oFile = AgentCharacterFile::Load(CharacterPath());
-    // A contact sheet of the frames, two pixels a unit, on a light desktop colour.
-    const QStringList vFrames{"rest", "blink", "look", "speak1", "speak2", "wave1", "wave2", "appear3", "appear5", "vanish4"};
-    const QSize oCell = oFile.Size() * 2;
-    QImage oSheet(oCell.width() * 5, oCell.height() * 2, QImage::Format_ARGB32);
-    oSheet.fill(QColor(0xd9, 0xe4, 0xee));
-    QPainter p(&oSheet);
-    for (int i = 0; i < vFrames.size(); ++i)
-        p.drawImage(QPoint((i % 5) * oCell.width(), (i / 5) * oCell.height()), oFile.Render(vFrames.at(i), oCell));
-    p.end();
-    QVERIFY(oSheet.save(QStringLiteral("/tmp/agent-png/character-frames.png")));
-
-    // The character speaking, with its balloon, as on the desktop.
-    m_Character = std::make_unique<AgentCharacter>(QStringLiteral("merlin"), std::move(AgentCharacterFile::Load(CharacterPath())));
-    m_Character->Window()->move(300, 300);
-    m_Character->Speak(QStringLiteral("Hello, I am Merlin. \\Mrk=2\\"));
-    QTRY_VERIFY(m_Character->Balloon()->isVisible());
-    m_Character->Window()->SetFrame(QStringLiteral("speak2"));
-    AgentBalloon* pBalloon = m_Character->Balloon();
-    AgentCharacterWindow* pWindow = m_Character->Window();
-    const QRect oArea = pBalloon->geometry().united(pWindow->geometry()).adjusted(-20, -20, 20, 20);
-    QImage oScene(oArea.size(), QImage::Format_ARGB32);
-    oScene.fill(QColor(0x4a, 0x6f, 0x8f));
-    QPainter s(&oScene);
-    s.drawImage(pWindow->pos() - oArea.topLeft(), pWindow->grab().toImage());
-    s.drawImage(pBalloon->pos() - oArea.topLeft(), pBalloon->grab().toImage());
-    s.end();
-    QVERIFY(oScene.save(QStringLiteral("/tmp/agent-png/character-speaking.png")));
-
-    // Coming out of the sparkles: smaller and fainter, growing about the feet.
-    QImage oAppear(pWindow->size() * 3, QImage::Format_ARGB32);
-    oAppear.fill(QColor(0x4a, 0x6f, 0x8f));
-    QPainter a(&oAppear);
-    for (int i = 0; i < 3; ++i) {
-        pWindow->SetFrame(QStringList{"appear2", "appear3", "appear4"}.at(i));
-        a.drawImage(QPoint(i * pWindow->width(), 0), pWindow->grab().toImage());
-    }
-    a.end();
-    QVERIFY(oAppear.copy(0, 0, pWindow->width() * 3, pWindow->height()).save(QStringLiteral("/tmp/agent-png/character-appearing.png")));
-}
-
-QTEST_MAIN(tst_AgentCharacter)
+PLANWRIGHT_SOUND_TEST_MAIN(tst_AgentCharacter)
 #include "tst_agentcharacter.moc"

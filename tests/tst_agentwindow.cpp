@@ -16,6 +16,7 @@
 #include "data/clsDataService.h"
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestSound.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,7 +59,6 @@ private Q_SLOTS:
     void unloadReleasesAgent();
     void openedAgainWithoutGreeting();
     void insideMainWindow();
-    void grabWindow();
 
 private:
     void AddAppointment(const QVariant& vText, const QTime& tAt);
@@ -333,9 +333,13 @@ void tst_AgentWindow::aboutThisSoftware()
     connect(pMouth, &TextToSpeechControl::AudioStop, this, [&] { vShown << pMouth->isVisible(); });
     fAgent.cmdAction(0)->click();
     QTRY_VERIFY(pMouth->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!pMouth->isVisible(), 5000);
+    // Through a sound device the speech takes its own time.
+    const int iTimeout = int(pMouth->Audio().DurationMs()) + 5000;
+    QTRY_VERIFY_WITH_TIMEOUT(!pMouth->isVisible(), iTimeout);
     QCOMPARE(vShown, (QList<bool>{true, false}));
     QVERIFY(m_Boxes->Requests().isEmpty());
+    const QString sMismatch = TestSound::Mismatch(pMouth->Audio());
+    QVERIFY2(sMismatch.isEmpty(), qPrintable(sMismatch));
 }
 
 void tst_AgentWindow::unableToSpeak()
@@ -364,7 +368,6 @@ void tst_AgentWindow::withoutAgent()
     QCOMPARE(fAgent.windowTitle(), QStringLiteral("Agent"));
     fAgent.cmdAction(1)->click(); // fails quietly
     QVERIFY(m_Boxes->Requests().isEmpty());
-    fAgent.grab().save(QStringLiteral("/tmp/agent-png/agent-window-error.png"));
 }
 
 void tst_AgentWindow::withoutCharacter()
@@ -418,19 +421,8 @@ void tst_AgentWindow::insideMainWindow()
     QCOMPARE(fAgent.Frame()->minimumSize(), fAgent.Frame()->maximumSize());
     QCOMPARE(fAgent.Frame()->windowTitle(), QStringLiteral("Software version " PLANWRIGHT_BUILD_VERSION));
     QVERIFY(QTest::qWaitForWindowExposed(&oMain));
-    oMain.grab().save(QStringLiteral("/tmp/agent-png/agent-window-in-main.png"));
     delete m_Window.data();
 }
 
-void tst_AgentWindow::grabWindow()
-{
-    AddAppointment(QStringLiteral("Dentist"), QTime(9, 30));
-    frmAgent& fAgent = Open();
-    QVERIFY(QTest::qWaitForWindowExposed(&fAgent));
-    fAgent.ttsMouth()->setVisible(true); // as while it speaks
-    QVERIFY(fAgent.grab().save(QStringLiteral("/tmp/agent-png/agent-window.png")));
-    fAgent.ttsMouth()->setVisible(false);
-}
-
-PLANWRIGHT_DB_TEST_MAIN(tst_AgentWindow)
+PLANWRIGHT_SOUND_TEST_MAIN(tst_AgentWindow, &TestDatabase::CheckEngine)
 #include "tst_agentwindow.moc"

@@ -8,8 +8,9 @@
 #include "assistant/AudioPlayback.h"
 #include "assistant/SpeechSynthesiser.h"
 #include "assistant/clsSystemAgent.h"
-#include "tests/support/SpokenWav.h"
 #include "tests/support/MsgBoxRecorder.h"
+#include "tests/support/SpokenWav.h"
+#include "tests/support/TestSound.h"
 
 #include <QAction>
 #include <QApplication>
@@ -289,6 +290,8 @@ void tst_SystemAgent::speak()
         QTest::qWait(100);
         QVERIFY(pCharacter->Visible());
     }
+    const QString sMismatch = TestSound::Mismatch(pCharacter->Audio());
+    QVERIFY2(sMismatch.isEmpty(), qPrintable(sMismatch));
 }
 
 void tst_SystemAgent::askQuestionFromMenu()
@@ -561,5 +564,5 @@ void tst_SystemAgent::releasedWhileBusy()
     QVERIFY(m_Boxes->Requests().isEmpty());
 }
 
-QTEST_MAIN(tst_SystemAgent)
+PLANWRIGHT_SOUND_TEST_MAIN(tst_SystemAgent)
 #include "tst_systemagent.moc"
