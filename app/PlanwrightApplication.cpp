@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/MsgBox.h"
+#include "data/DatabaseFault.h"
 
 namespace {
 
@@ -15,14 +16,30 @@ PlanwrightApplication::PlanwrightApplication(int& argc, char** argv) : QApplicat
 
 bool PlanwrightApplication::notify(QObject* pReceiver, QEvent* pEvent)
 {
+    const quint64 cFaultsBefore = DatabaseFault::Count();
     try {
         return QApplication::notify(pReceiver, pEvent);
     } catch (const AppError& e) {
-        ReportUnhandled(e.Number(), e.Description());
+        if (!GoesOnAfterFault(e, DatabaseFault::Count() - cFaultsBefore))
+            ReportUnhandled(e.Number(), e.Description());
     } catch (const std::exception& e) {
-        ReportUnhandled(ErrorNumber::General, QString::fromLocal8Bit(e.what()));
+        if (DatabaseFault::Count() == cFaultsBefore)
+            ReportUnhandled(ErrorNumber::General, QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+bool PlanwrightApplication::GoesOnAfterFault(const AppError& e, quint64 cFaults)
+{
+    // An error that follows from a fault of the database met while handling this event (a
+    // lookup that failed on a lost connection, say) is no reason to end either. The first
+    // fault of the event was told where it was met, unless it is the very error that got
+    // here.
+    if (cFaults == 0)
+        return false;
+    if (cFaults == 1 && DatabaseFault::Is(e.Number()))
+        MsgBox::Show(e.Description(), MsgBox::Icon::Error);
+    return true;
 }
 
 void PlanwrightApplication::ReportUnhandled(long lNumber, const QString& sDescription)

@@ -30,6 +30,8 @@ const char* const kUsage =
     "  demo DSNFILE [--tasks N] [--password-stdin]         create the tables if needed and fill in the demo\n"
     "                                                      office; --tasks N puts in N generated tasks\n"
     "  rehash DSNFILE                                      hash the passwords still stored as plain text\n"
+    "  upgrade DSNFILE                                     add what a database of an earlier version lacks;\n"
+    "                                                      safe to run again\n"
     "The password is asked twice on the terminal, or read as one line from standard input with\n"
     "--password-stdin; it is never taken from the command line. Exit codes: 0 done, 2 usage,\n"
     "3 no such DSN file, 4 cannot connect, 5 schema, data or user already there, 6 other failure.\n";
@@ -128,6 +130,8 @@ int clsAdminTool::Run(const QStringList& vArgs)
         return Init(oArgs.Words.at(0));
     if (sCommand == QLatin1String("rehash") && cWords == 1 && !bAnyOption)
         return Rehash(oArgs.Words.at(0));
+    if (sCommand == QLatin1String("upgrade") && cWords == 1 && !bAnyOption)
+        return Upgrade(oArgs.Words.at(0));
     if (sCommand == QLatin1String("demo") && cWords == 1)
         return Demo(oArgs.Words.at(0), oArgs.Tasks, oArgs.PasswordStdin);
     if (sCommand == QLatin1String("add-user") && cWords == 3 && !oArgs.Tasks) {
@@ -141,7 +145,7 @@ int clsAdminTool::Run(const QStringList& vArgs)
         return AddUser(oArgs.Words.at(0), sName, iAuthority, oArgs.PasswordStdin);
     }
     const QStringList vCommands{QStringLiteral("init"), QStringLiteral("add-user"), QStringLiteral("demo"),
-                                QStringLiteral("rehash")};
+                                QStringLiteral("rehash"), QStringLiteral("upgrade")};
     if (sCommand.isEmpty())
         return Usage();
     if (!vCommands.contains(sCommand))
@@ -326,5 +330,24 @@ int clsAdminTool::Rehash(const QString& sDsnFile)
               .arg(cConverted)
               .arg(cUsers)
               .arg(sDsnFile));
+    return Ok;
+}
+
+int clsAdminTool::Upgrade(const QString& sDsnFile)
+{
+    OdbcConnection oConnection;
+    if (const int iRc = ConnectToSchema(sDsnFile, oConnection))
+        return iRc;
+    QStringList vAdded;
+    try {
+        vAdded = DatabaseSchema::Upgrade(oConnection, SqlDialect(oConnection.DbmsName()));
+    } catch (const AppError& e) {
+        Print(QStringLiteral("upgrading %1 failed, nothing was changed: %2").arg(sDsnFile, e.Description()));
+        return Failed;
+    }
+    if (vAdded.isEmpty())
+        Print(QStringLiteral("%1 already has everything this version needs").arg(sDsnFile));
+    else
+        Print(QStringLiteral("added to %1: %2").arg(sDsnFile, vAdded.join(QStringLiteral(", "))));
     return Ok;
 }

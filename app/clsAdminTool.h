@@ -17,6 +17,7 @@ private:
     int AddUser(const QString& sDsnFile, const QString& sName, int iAuthority, bool bPasswordStdin);
     int Demo(const QString& sDsnFile, std::optional<int> cTasks, bool bPasswordStdin);
     int Rehash(const QString& sDsnFile);
+    int Upgrade(const QString& sDsnFile);
     int Usage(const QString& sProblem = {});
 
     static int Connect(const QString& sDsnFile, OdbcConnection& oConnection);

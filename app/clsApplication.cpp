@@ -9,6 +9,7 @@
 #include "app/frmLogin.h"
 #include "app/mdiManager.h"
 #include "assistant/frmAgent.h"
+#include "data/ChangeNotices.h"
 #include "data/clsDataProvider.h"
 #include "contacts/clsContacts.h"
 #include "data/clsDataService.h"
@@ -176,6 +177,17 @@ void clsApplication::StartApplication()
     m_DataService->LoadProjects(ListControl(mf_Parent->lstProjects()));
     m_PickList->LoadPickList(ListControl(mf_Parent->lstTask()), plResources);
     m_PickList->LoadPickList(ListControl(mf_Parent->lstSources()), plSources);
+    WatchOtherDesks();
+}
+
+void clsApplication::WatchOtherDesks()
+{
+    if (!m_DataService)
+        return;
+    mo_ChangeNotices = ChangeNotices::Watch(m_DataService);
+    if (mo_ChangeNotices)
+        connect(mo_ChangeNotices.get(), &ChangeNotices::TableChanged, this,
+                &clsApplication::mo_ChangeNotices_TableChanged);
 }
 
 void clsApplication::UpdateProgram(long tUpdateType)
@@ -201,6 +213,7 @@ void clsApplication::EndApplication()
     Step([] { basMain::Trace(QStringLiteral("Check for open, unsaved forms")); });
     Step([this] { mo_Projects.reset(); });
     Step([this] { mo_Tasks.reset(); });
+    Step([this] { mo_ChangeNotices.reset(); });
     // The connections close once no controller holds the service any more.
     Step([this] { m_DataService.reset(); });
     // From the main window's own close this is the close already under way.
@@ -424,4 +437,33 @@ void clsApplication::mo_Projects_ProjectUpdated(long tUpdType)
 void clsApplication::mo_Archive_Unarchived()
 {
     UpdateProgram(6);
+}
+
+void clsApplication::mo_ChangeNotices_TableChanged(const QString& sTable)
+{
+    if (sTable == QLatin1String("Tasks")) {
+        UpdateProgram(4); // as a resource's task list saving
+    } else if (sTable == QLatin1String("Tasks_Archive")) {
+        UpdateProgram(1); // as the master list archiving its terminated tasks
+    } else if (sTable == QLatin1String("Projects")) {
+        UpdateProgram(5); // as the projects list saving
+        RefillProjectNames();
+    } else if (sTable == QLatin1String("Appointments") && mo_Today) {
+        // Only the agenda shows them; a change of its own it reads again at once.
+        mo_Today->RefreshAppointments();
+    }
+}
+
+void clsApplication::RefillProjectNames()
+{
+    if (!mf_Parent || !m_DataService)
+        return;
+    // Read aside first: a list that cannot be read now stays as it was.
+    QListWidget oFresh;
+    RunStep(QStringLiteral("RefillProjectNames"), [&] {
+        m_DataService->LoadProjects(ListControl(&oFresh));
+        mf_Parent->lstProjects()->clear();
+        while (oFresh.count() > 0)
+            mf_Parent->lstProjects()->addItem(oFresh.takeItem(0));
+    });
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class ChangeNotices;
 class clsArchive;
 class clsContacts;
 class clsProjects;
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void mo_Tasks_TaskUpdated();
     void mo_Projects_ProjectUpdated(long tUpdType);
     void mo_Archive_Unarchived();
+    // Another desk changed a table: the views that show it go stale as for a change here.
+    void mo_ChangeNotices_TableChanged(const QString& sTable);
 
 protected:
     // Filled by the view openers; until a view is built its slot stays empty.
@@ -81,6 +84,10 @@ protected:
     std::shared_ptr<clsUser> m_UserProfile;
     std::shared_ptr<clsProgConfig> m_ProgConfig;
     std::shared_ptr<clsPickList> m_PickList;
+    // What other desks change in the database, from the end of the start-up on.
+    std::unique_ptr<ChangeNotices> mo_ChangeNotices;
+
+    void WatchOtherDesks();
 
 private:
     void ShowToday();
@@ -93,6 +100,7 @@ private:
     void ShowCalendar();
     void ShowContacts();
     void EndApplication();
+    void RefillProjectNames();
     mdiManager& Parent() const;
     // The manager check of the projects views, with its message for everybody else.
     bool MayViewProjects() const;

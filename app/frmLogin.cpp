@@ -6,6 +6,7 @@
 #include "app/Twips.h"
 #include "app/basMain.h"
 #include "app/clsUser.h"
+#include "data/DatabaseFault.h"
 #include "data/clsDataService.h"
 
 #include <QComboBox>
@@ -152,9 +153,14 @@ void frmLogin::cmdAction_Click(int iIndex)
         return;
 
     basMain::Hourglass oBusy;
+    const quint64 cFaults = DatabaseFault::Count();
     if (!Connect()) {
         oBusy.Off();
-        MsgBox::Show(QStringLiteral("Unable to connect to the database."), MsgBox::Icon::Error);
+        QString sText = QStringLiteral("Unable to connect to the database.");
+        // What the user can act on is named: a missing database file, a server that did not answer.
+        if (DatabaseFault::Count() != cFaults)
+            sText += QStringLiteral("\n\n") + DatabaseFault::Last().Description();
+        MsgBox::Show(sText, MsgBox::Icon::Error);
         Finish(false);
         return;
     }

@@ -1,20 +1,30 @@
 #include "data/DatabaseSchema.h"
 
 #include "app/AppError.h"
+#include "data/ChangeNotices.h"
+#include "data/ColumnWidth.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcStatement.h"
+#include "data/PostgresChangeListener.h"
 #include "data/SqlDialect.h"
 
 namespace DatabaseSchema {
 namespace {
 
+QString Text(int cWidth)
+{
+    return QStringLiteral("VARCHAR(%1)").arg(cWidth);
+}
+
 // Tasks and Tasks_Archive share their columns, in this order: bulk archiving copies by position.
 QString TaskColumns(const SqlDialect& oDialect)
 {
     return oDialect.TaskNumberColumn()
-           + QStringLiteral(", Project VARCHAR(50), Assigned VARCHAR(50), Description VARCHAR(255),"
-                            " Scope VARCHAR(255), Start DATE, Complete DATE, Status VARCHAR(20),"
-                            " Priority VARCHAR(50), Source VARCHAR(50), Notes TEXT, Created DATE");
+           + QStringLiteral(", Project %1, Assigned VARCHAR(50), Description %2, Scope %3, Start DATE,"
+                            " Complete DATE, Status VARCHAR(20), Priority VARCHAR(50), Source VARCHAR(50),"
+                            " Notes TEXT, Created DATE")
+                 .arg(Text(ColumnWidth::ProjectName), Text(ColumnWidth::TaskDescription),
+                      Text(ColumnWidth::TaskScope));
 }
 
 // SQLite keeps one counter a table: after every insert into either task table both counters
@@ -32,6 +42,25 @@ QStringList SQLiteTaskNumbering()
     return vStatements;
 }
 
+// PostgreSQL tells listening desks of every change to these tables.
+QStringList ChangeNoticeStatements(const QStringList& vTables)
+{
+    QStringList vStatements{PostgresChangeListener::TriggerFunctionStatement()};
+    for (const QString& sTable : vTables)
+        vStatements << PostgresChangeListener::TriggerStatement(sTable);
+    return vStatements;
+}
+
+bool HasChangeNotices(OdbcConnection& oConnection, const QString& sTable)
+{
+    auto pStatement = oConnection.NewStatement();
+    pStatement->Execute(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgrelid = to_regclass(CAST(? AS TEXT))"
+                                       " AND tgname = ?"),
+                        {sTable.toLower(), PostgresChangeListener::TriggerName(sTable)});
+    std::vector<QVariant> vRow;
+    return pStatement->NextRow(vRow) && vRow.front().toLongLong() > 0;
+}
+
 }
 
 QStringList CreateStatements(const SqlDialect& oDialect)
@@ -44,23 +73,25 @@ QStringList CreateStatements(const SqlDialect& oDialect)
         << QStringLiteral("CREATE TABLE Tasks_Archive (%1)").arg(TaskColumns(oDialect))
         << QStringLiteral("CREATE INDEX Tasks_Assigned ON Tasks (Assigned)")
         << QStringLiteral("CREATE INDEX Tasks_Project ON Tasks (Project)")
-        << QStringLiteral("CREATE TABLE Projects (%1, Name VARCHAR(50) NOT NULL, Description VARCHAR(255),"
+        << QStringLiteral("CREATE TABLE Projects (%1, Name %2 NOT NULL, Description %3,"
                           " Start DATE, Complete DATE, Manager VARCHAR(50))")
-               .arg(oDialect.NumberedIdColumn())
+               .arg(oDialect.NumberedIdColumn(), Text(ColumnWidth::ProjectName), Text(ColumnWidth::ProjectDescription))
         << QStringLiteral("CREATE TABLE Resources (Resource VARCHAR(50) NOT NULL UNIQUE, Password VARCHAR(255),"
                           " Authority INTEGER NOT NULL DEFAULT 1)")
         << QStringLiteral("CREATE TABLE Priority (ID INTEGER PRIMARY KEY, Priority VARCHAR(50) NOT NULL)")
         << QStringLiteral("CREATE TABLE Source (ID INTEGER PRIMARY KEY, Source VARCHAR(50) NOT NULL)")
         << QStringLiteral("CREATE TABLE Category (ID INTEGER PRIMARY KEY, CatName VARCHAR(50) NOT NULL,"
                           " CatType INTEGER NOT NULL)")
-        << QStringLiteral("CREATE TABLE Appointments (%1, AptDate DATE, AptTime TIME, Appointment VARCHAR(50),"
+        << QStringLiteral("CREATE TABLE Appointments (%1, AptDate DATE, AptTime TIME, Appointment %2,"
                           " Notes TEXT, Category INTEGER)")
-               .arg(oDialect.NumberedIdColumn())
+               .arg(oDialect.NumberedIdColumn(), Text(ColumnWidth::Appointment))
         << QStringLiteral("CREATE TABLE Contacts (ID INTEGER PRIMARY KEY, LastName VARCHAR(50), FirstName VARCHAR(50),"
                           " Phone1 VARCHAR(30), Phone2 VARCHAR(30), Phone3 VARCHAR(30), Address VARCHAR(255),"
                           " City VARCHAR(50), State VARCHAR(30), Email1 VARCHAR(100), Email2 VARCHAR(100), Notes TEXT)");
     if (oDialect.Kind() == SqlDialect::Engine::SQLite)
         vStatements << SQLiteTaskNumbering();
+    if (oDialect.Kind() == SqlDialect::Engine::PostgreSQL)
+        vStatements << ChangeNoticeStatements(ChangeNotices::Tables());
     return vStatements;
 }
 
@@ -81,6 +112,28 @@ void Create(OdbcConnection& oConnection, const SqlDialect& oDialect)
         for (const QString& sSQL : CreateStatements(oDialect))
             pStatement->Execute(sSQL);
     });
+}
+
+QStringList Upgrade(OdbcConnection& oConnection, const SqlDialect& oDialect)
+{
+    // A SQLite file needs nothing: its changes are seen without triggers.
+    if (oDialect.Kind() != SqlDialect::Engine::PostgreSQL)
+        return {};
+    QStringList vAdded;
+    oConnection.RunInTransaction([&] {
+        QStringList vMissing;
+        for (const QString& sTable : ChangeNotices::Tables())
+            if (!HasChangeNotices(oConnection, sTable))
+                vMissing << sTable;
+        if (vMissing.isEmpty())
+            return;
+        auto pStatement = oConnection.NewStatement();
+        for (const QString& sSQL : ChangeNoticeStatements(vMissing))
+            pStatement->Execute(sSQL);
+        for (const QString& sTable : vMissing)
+            vAdded << QStringLiteral("change notices on %1").arg(sTable);
+    });
+    return vAdded;
 }
 
 }

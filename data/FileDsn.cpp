@@ -9,23 +9,6 @@
 namespace FileDsn {
 namespace {
 
-struct Attribute
-{
-    QString Key;
-    QString Value;
-};
-
-QList<Attribute> ParseConnect(const QString& sConnect)
-{
-    QList<Attribute> vAttributes;
-    for (const QString& sPart : sConnect.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const qsizetype iEquals = sPart.indexOf(QLatin1Char('='));
-        if (iEquals > 0)
-            vAttributes.append({sPart.left(iEquals).trimmed(), sPart.mid(iEquals + 1).trimmed()});
-    }
-    return vAttributes;
-}
-
 QList<Attribute> ReadOdbcSection(const QString& sPath)
 {
     QFile oFile(sPath);
@@ -48,6 +31,31 @@ QList<Attribute> ReadOdbcSection(const QString& sPath)
     return vAttributes;
 }
 
+// The value that starts at i, which then stands after the semicolon that ends it. A value in
+// braces may hold semicolons; "}}" inside it stands for one "}".
+QString ReadValue(const QString& sConnect, qsizetype& i)
+{
+    while (i < sConnect.size() && sConnect.at(i) == QLatin1Char(' '))
+        ++i;
+    QString sValue;
+    const bool bBraced = i < sConnect.size() && sConnect.at(i) == QLatin1Char('{');
+    if (bBraced) {
+        for (++i; i < sConnect.size(); ++i) {
+            const bool bClose = sConnect.at(i) == QLatin1Char('}');
+            if (bClose && (i + 1 >= sConnect.size() || sConnect.at(i + 1) != QLatin1Char('}')))
+                break;
+            sValue += sConnect.at(i);
+            if (bClose)
+                ++i;
+        }
+    }
+    const qsizetype iEnd = sConnect.indexOf(QLatin1Char(';'), i);
+    if (!bBraced)
+        sValue = sConnect.mid(i, (iEnd < 0 ? sConnect.size() : iEnd) - i).trimmed();
+    i = iEnd < 0 ? sConnect.size() : iEnd + 1;
+    return sValue;
+}
+
 bool HasKey(const QList<Attribute>& vAttributes, const QString& sKey)
 {
     return std::any_of(vAttributes.begin(), vAttributes.end(),
@@ -64,9 +72,37 @@ QString Quote(const QString& sValue)
 
 }
 
+QList<Attribute> Attributes(const QString& sConnect)
+{
+    QList<Attribute> vAttributes;
+    for (qsizetype i = 0; i < sConnect.size();) {
+        const qsizetype iEquals = sConnect.indexOf(QLatin1Char('='), i);
+        const qsizetype iSemicolon = sConnect.indexOf(QLatin1Char(';'), i);
+        if (iEquals < 0 || (iSemicolon >= 0 && iSemicolon < iEquals)) {
+            // A part without "=" means nothing.
+            i = iSemicolon < 0 ? sConnect.size() : iSemicolon + 1;
+            continue;
+        }
+        const QString sKey = sConnect.mid(i, iEquals - i).trimmed();
+        i = iEquals + 1;
+        const QString sValue = ReadValue(sConnect, i);
+        if (!sKey.isEmpty())
+            vAttributes.append({sKey, sValue});
+    }
+    return vAttributes;
+}
+
+QString Join(const QList<Attribute>& vAttributes)
+{
+    QStringList vParts;
+    for (const Attribute& a : vAttributes)
+        vParts << a.Key + QLatin1Char('=') + Quote(a.Value);
+    return vParts.join(QLatin1Char(';'));
+}
+
 QString Expand(const QString& sConnect)
 {
-    QList<Attribute> vGiven = ParseConnect(sConnect);
+    QList<Attribute> vGiven = Attributes(sConnect);
     const auto it = std::find_if(vGiven.begin(), vGiven.end(), [](const Attribute& a) {
         return a.Key.compare(QLatin1String("FileDSN"), Qt::CaseInsensitive) == 0;
     });
@@ -78,10 +114,17 @@ QString Expand(const QString& sConnect)
     for (const Attribute& oFromFile : ReadOdbcSection(sPath))
         if (!HasKey(vAll, oFromFile.Key))
             vAll.append(oFromFile);
-    QStringList vParts;
-    for (const Attribute& a : vAll)
-        vParts << a.Key + QLatin1Char('=') + Quote(a.Value);
-    return vParts.join(QLatin1Char(';'));
+    return Join(vAll);
+}
+
+QHash<QString, QString> Keys(const QString& sPath)
+{
+    QHash<QString, QString> vKeys;
+    // The first of two equal keys counts, as in Expand.
+    for (const Attribute& a : ReadOdbcSection(sPath))
+        if (!vKeys.contains(a.Key.toLower()))
+            vKeys.insert(a.Key.toLower(), a.Value);
+    return vKeys;
 }
 
 }

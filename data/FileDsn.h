@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // unixODBC resolves "FileDSN=" only for names ending in a lower-case ".dsn" (it appends
@@ -10,5 +11,19 @@ namespace FileDsn {
 // The connection string with any FileDSN attribute replaced by the file's keys; keys given
 // in the string itself win. Throws AppError when the named file cannot be read.
 QString Expand(const QString& sConnect);
+
+struct Attribute
+{
+    QString Key;
+    QString Value;
+};
+
+// The attributes of a connection string, in order, and the string made of them again.
+QList<Attribute> Attributes(const QString& sConnect);
+QString Join(const QList<Attribute>& vAttributes);
+
+// The keys of the file's [ODBC] section by lower-case name, for what connects to the same
+// database without ODBC. Throws AppError when the file cannot be read.
+QHash<QString, QString> Keys(const QString& sPath);
 
 }

@@ -1,15 +1,26 @@
 #pragma once
 
+#include "data/ConnectionSettings.h"
+
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <sql.h>
 
 class OdbcStatement;
 
 // One ODBC connection, opened through the narrow SQLDriverConnect; a "FileDSN=" attribute
-// is expanded first (see FileDsn). Failures throw AppError with the driver's diagnostics.
+// is expanded first (see FileDsn), and the data source's timeouts apply (ConnectionSettings).
+// Failures throw AppError with the driver's diagnostics, or in plain words when they are a
+// fault of the database itself (DatabaseFault).
+//
+// A lost connection stays lost until the next statement or transaction is begun: that one
+// connects again, from the same connection string, on a new handle. Not while a transaction
+// of the old connection is still open or one of its statements still lives: their work is
+// gone with the old connection, so they fail as lost until their owner lets go of them.
 class OdbcConnection
 {
 public:
@@ -18,12 +29,15 @@ public:
     OdbcConnection(const OdbcConnection&) = delete;
     OdbcConnection& operator=(const OdbcConnection&) = delete;
 
+    // sConnect names the data source; it is kept for connecting again.
     void Open(const QString& sConnect);
     void Close();
     bool IsOpen() const { return m_Connected; }
+    bool IsLost() const { return m_Lost; }
 
     // SQL_DBMS_NAME of the connected engine ("SQLite", "PostgreSQL").
-    QString DbmsName() const;
+    QString DbmsName() const { return m_DbmsName; }
+    const ConnectionSettings& Settings() const { return *m_Settings; }
 
     std::unique_ptr<OdbcStatement> NewStatement();
 
@@ -36,11 +50,42 @@ public:
     void Rollback();
     void SetSerializable(bool bOn);
 
+    // Throws the error of a failed call on this connection or on one of its statements.
+    void Check(SQLRETURN rc, SQLSMALLINT iHandleType, SQLHANDLE hHandle);
+    [[noreturn]] void Fail(SQLSMALLINT iHandleType, SQLHANDLE hHandle);
+    // Makes one ODBC call (fnCall) of this connection or of one of its statements, and gives
+    // its result. On SQLite the call is made again while it finds the file locked by another
+    // connection, until the data source's Timeout is over. On a server, a call that is not
+    // answered for a few seconds past the query timeout has its connection broken
+    // (ServerWatchdog), and then fails as timed out.
+    SQLRETURN Call(const std::function<SQLRETURN()>& fnCall, SQLSMALLINT iHandleType, SQLHANDLE hHandle);
+
     SQLHDBC Handle() const { return m_Dbc; }
 
 private:
+    friend class OdbcStatement; // counts itself in and out
+
+    void Connect();
+    int FindServerSocket();
+    SQLRETURN WaitingForLocks(const std::function<SQLRETURN()>& fnCall, SQLSMALLINT iHandleType, SQLHANDLE hHandle);
+    void ConnectAgain();
+    void RequireUsable();
+    void Disconnect();
+    bool DriverSaysDead() const;
+    void SetAttribute(SQLINTEGER iAttribute, SQLULEN lValue);
     void EndTransaction(SQLSMALLINT iKind);
 
     SQLHDBC m_Dbc = SQL_NULL_HDBC;
+    QString m_Connect;
+    std::optional<ConnectionSettings> m_Settings;
+    QString m_DbmsName;
     bool m_Connected = false;
+    bool m_Lost = false;
+    bool m_InTransaction = false;
+    int m_Statements = 0;
+    int m_Socket = -1;     // the connection's socket to its server, when it is known
+    bool m_GaveUp = false; // the last call ran out of time and its connection was broken
+    // A failed attempt to connect again is not repeated before then, so that the statements
+    // of one action do not each wait for a server that is not there.
+    std::chrono::steady_clock::time_point m_NextAttempt{};
 };

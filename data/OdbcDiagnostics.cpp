@@ -8,7 +8,7 @@
 
 namespace OdbcDiagnostics {
 
-void Throw(SQLSMALLINT iHandleType, SQLHANDLE hHandle, const QString& sSource)
+AppError Error(SQLSMALLINT iHandleType, SQLHANDLE hHandle, const QString& sSource)
 {
     QStringList vMessages;
     QString sFirstState;
@@ -33,8 +33,14 @@ void Throw(SQLSMALLINT iHandleType, SQLHANDLE hHandle, const QString& sSource)
     const bool bNoDriver = sFirstState == QLatin1String("IM002") || sFirstState == QLatin1String("IM003")
                            || sDescription.contains(QLatin1String("Can't open lib"));
     if (bNoDriver)
-        throw AppError(ErrorNumber::ProviderNotFound, sSource, sDescription);
-    throw AppError(lFirstNative != 0 ? lFirstNative : ErrorNumber::DatabaseError, sSource, sDescription);
+        return AppError(ErrorNumber::ProviderNotFound, sSource, sDescription);
+    return AppError(lFirstNative != 0 ? lFirstNative : ErrorNumber::DatabaseError, sSource, sDescription,
+                    sFirstState);
+}
+
+void Throw(SQLSMALLINT iHandleType, SQLHANDLE hHandle, const QString& sSource)
+{
+    throw Error(iHandleType, hHandle, sSource);
 }
 
 void Check(SQLRETURN rc, SQLSMALLINT iHandleType, SQLHANDLE hHandle, const QString& sSource)

@@ -24,7 +24,7 @@ const QString kSource = QStringLiteral("RecordSet");
 void AddOriginalCondition(QStringList& vConditions, QVariantList& vParams, const QString& sField,
                           const QVariant& vOriginal)
 {
-    if (IsNull(vOriginal)) {
+    if (IsNull(vOriginal) || !vOriginal.isValid()) {
         vConditions << sField + QStringLiteral(" IS NULL");
         return;
     }
@@ -101,32 +101,50 @@ QVariant OdbcRecordSource::Insert(const RecordTable& oTable, const QVector<int>&
     return vRow.front();
 }
 
+SqlCommand OdbcRecordSource::KeyCondition(const RecordTable& oTable, const QVariant& vKey,
+                                          const QVector<QPair<int, QVariant>>& vOriginals) const
+{
+    QStringList vConditions{KeyField(oTable) + QStringLiteral(" = ?")};
+    QVariantList vParams{vKey};
+    for (const auto& [iField, vOriginal] : vOriginals)
+        AddOriginalCondition(vConditions, vParams, oTable.Fields().at(iField).Name, vOriginal);
+    return {vConditions.join(QStringLiteral(" AND ")), vParams};
+}
+
 void OdbcRecordSource::Update(const RecordTable& oTable, const QVariant& vKey, const QVector<Change>& vChanges)
 {
-    const QString sKey = KeyField(oTable);
     QStringList vSets;
     QVariantList vParams;
+    QVector<QPair<int, QVariant>> vOriginals;
     for (const Change& oChange : vChanges) {
         vSets << oTable.Fields().at(oChange.Field).Name + QStringLiteral(" = ?");
         vParams << oChange.Value;
+        vOriginals.append({oChange.Field, oChange.Original});
     }
-    QStringList vConditions{sKey + QStringLiteral(" = ?")};
-    vParams << vKey;
-    for (const Change& oChange : vChanges)
-        AddOriginalCondition(vConditions, vParams, oTable.Fields().at(oChange.Field).Name, oChange.Original);
+    const SqlCommand oWhere = KeyCondition(oTable, vKey, vOriginals);
     auto pStatement = m_Connection->NewStatement();
-    pStatement->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(m_Table, vSets.join(QStringLiteral(", ")), vConditions.join(QStringLiteral(" AND "))),
-                        vParams);
+    pStatement->Execute(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_Table, vSets.join(QStringLiteral(", ")), oWhere.Text),
+        vParams + oWhere.Params);
     if (pStatement->RowsAffected() == 0)
         RowNotLocated();
 }
 
-void OdbcRecordSource::Delete(const RecordTable& oTable, const QVariant& vKey)
+SqlCommand OdbcRecordSource::RowCondition(const RecordTable& oTable, int iRow) const
 {
-    const QString sKey = KeyField(oTable);
+    const int iKey = oTable.FieldIndex(QStringLiteral("ID"));
+    QVector<QPair<int, QVariant>> vOriginals;
+    for (int iField = 0; iField < oTable.Fields().size(); ++iField)
+        if (iField != iKey)
+            vOriginals.append({iField, oTable.ValueAt(iRow, iField)});
+    return KeyCondition(oTable, iKey < 0 ? QVariant() : oTable.ValueAt(iRow, iKey), vOriginals);
+}
+
+void OdbcRecordSource::Delete(const RecordTable& oTable, int iRow)
+{
+    const SqlCommand oWhere = RowCondition(oTable, iRow);
     auto pStatement = m_Connection->NewStatement();
-    pStatement->Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_Table, sKey), {vKey});
+    pStatement->Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_Table, oWhere.Text), oWhere.Params);
     if (pStatement->RowsAffected() == 0)
         RowNotLocated();
 }

@@ -3,7 +3,6 @@
 #include "app/AppError.h"
 #include "data/NullValue.h"
 #include "data/OdbcConnection.h"
-#include "data/OdbcDiagnostics.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -92,13 +91,20 @@ struct OdbcStatement::BoundColumn
 
 OdbcStatement::OdbcStatement(OdbcConnection& oConnection) : m_Connection(oConnection)
 {
-    OdbcDiagnostics::Check(SQLAllocHandle(SQL_HANDLE_STMT, m_Connection.Handle(), &m_Stmt), SQL_HANDLE_DBC,
-                           m_Connection.Handle(), kSource);
+    m_Connection.Check(SQLAllocHandle(SQL_HANDLE_STMT, m_Connection.Handle(), &m_Stmt), SQL_HANDLE_DBC,
+                       m_Connection.Handle());
+    ++m_Connection.m_Statements;
+    // SQLite's statements wait only for locks, as its connection's Call does.
+    const std::optional<ConnectionSettings>& oSettings = m_Connection.m_Settings;
+    if (oSettings && !oSettings->IsSQLite() && oSettings->QueryTimeout() > 0)
+        SQLSetStmtAttr(m_Stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(oSettings->QueryTimeout())),
+                       0);
 }
 
 OdbcStatement::~OdbcStatement()
 {
     SQLFreeHandle(SQL_HANDLE_STMT, m_Stmt);
+    --m_Connection.m_Statements;
 }
 
 void OdbcStatement::Execute(const QString& sSQL, const QVariantList& vParams)
@@ -166,18 +172,20 @@ void OdbcStatement::Execute(const QString& sSQL, const QVariantList& vParams)
             iCType = SQL_C_SBIGINT; iSqlType = SQL_BIGINT; iColumnSize = 19;
             lIndicator = sizeof lInt;
         }
-        OdbcDiagnostics::Check(SQLBindParameter(m_Stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, iCType,
-                                                iSqlType, iColumnSize, iDigits, vBuffer.data(),
-                                                static_cast<SQLLEN>(vBuffer.size()), &lIndicator),
-                               SQL_HANDLE_STMT, m_Stmt, kSource);
+        m_Connection.Check(SQLBindParameter(m_Stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, iCType,
+                                            iSqlType, iColumnSize, iDigits, vBuffer.data(),
+                                            static_cast<SQLLEN>(vBuffer.size()), &lIndicator),
+                           SQL_HANDLE_STMT, m_Stmt);
     }
 
     // A static cursor lets a row of the fetched block be positioned for reading long text.
     SQLSetStmtAttr(m_Stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
     QByteArray vSQL = sSQL.toUtf8();
-    const SQLRETURN rc = SQLExecDirect(m_Stmt, reinterpret_cast<SQLCHAR*>(vSQL.data()), SQL_NTS);
+    const SQLRETURN rc = m_Connection.Call(
+        [&] { return SQLExecDirect(m_Stmt, reinterpret_cast<SQLCHAR*>(vSQL.data()), SQL_NTS); }, SQL_HANDLE_STMT,
+        m_Stmt);
     if (rc != SQL_NO_DATA)
-        OdbcDiagnostics::Check(rc, SQL_HANDLE_STMT, m_Stmt, kSource);
+        m_Connection.Check(rc, SQL_HANDLE_STMT, m_Stmt);
     DescribeColumns();
     if (!m_Columns.isEmpty())
         BindColumns();
@@ -186,22 +194,22 @@ void OdbcStatement::Execute(const QString& sSQL, const QVariantList& vParams)
 qint64 OdbcStatement::RowsAffected() const
 {
     SQLLEN lCount = 0;
-    OdbcDiagnostics::Check(SQLRowCount(m_Stmt, &lCount), SQL_HANDLE_STMT, m_Stmt, kSource);
+    m_Connection.Check(SQLRowCount(m_Stmt, &lCount), SQL_HANDLE_STMT, m_Stmt);
     return lCount;
 }
 
 void OdbcStatement::DescribeColumns()
 {
     SQLSMALLINT iCount = 0;
-    OdbcDiagnostics::Check(SQLNumResultCols(m_Stmt, &iCount), SQL_HANDLE_STMT, m_Stmt, kSource);
+    m_Connection.Check(SQLNumResultCols(m_Stmt, &iCount), SQL_HANDLE_STMT, m_Stmt);
     for (SQLUSMALLINT i = 1; i <= iCount; ++i) {
         SQLCHAR szName[256] = {0};
         SQLSMALLINT iNameLength = 0;
         SQLSMALLINT iNullable = 0;
         OdbcColumn oColumn;
-        OdbcDiagnostics::Check(SQLDescribeCol(m_Stmt, i, szName, sizeof szName, &iNameLength, &oColumn.SqlType,
-                                              &oColumn.Size, &oColumn.Decimals, &iNullable),
-                               SQL_HANDLE_STMT, m_Stmt, kSource);
+        m_Connection.Check(SQLDescribeCol(m_Stmt, i, szName, sizeof szName, &iNameLength, &oColumn.SqlType,
+                                          &oColumn.Size, &oColumn.Decimals, &iNullable),
+                           SQL_HANDLE_STMT, m_Stmt);
         oColumn.Name = QString::fromUtf8(reinterpret_cast<char*>(szName));
         oColumn.Type = TypeOf(oColumn.SqlType, oColumn.Decimals);
         const bool bLimited = oColumn.Type == FieldType::Text && !IsLongText(oColumn.SqlType) && oColumn.Size > 0
@@ -236,9 +244,9 @@ void OdbcStatement::BindBuffers()
 {
     for (size_t i = 0; i < m_Bound.size(); ++i) {
         BoundColumn& oBound = m_Bound[i];
-        OdbcDiagnostics::Check(SQLBindCol(m_Stmt, static_cast<SQLUSMALLINT>(i + 1), oBound.CType, oBound.Buffer.data(),
-                                          oBound.ElementBytes, oBound.Indicators.data()),
-                               SQL_HANDLE_STMT, m_Stmt, kSource);
+        m_Connection.Check(SQLBindCol(m_Stmt, static_cast<SQLUSMALLINT>(i + 1), oBound.CType, oBound.Buffer.data(),
+                                      oBound.ElementBytes, oBound.Indicators.data()),
+                           SQL_HANDLE_STMT, m_Stmt);
     }
     SetRowArraySize(RowArraySize);
 }
@@ -246,20 +254,21 @@ void OdbcStatement::BindBuffers()
 void OdbcStatement::SetRowArraySize(SQLULEN iRows)
 {
     SQLSetStmtAttr(m_Stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
-    OdbcDiagnostics::Check(SQLSetStmtAttr(m_Stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(iRows), 0),
-                           SQL_HANDLE_STMT, m_Stmt, kSource);
+    m_Connection.Check(SQLSetStmtAttr(m_Stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(iRows), 0),
+                       SQL_HANDLE_STMT, m_Stmt);
     SQLSetStmtAttr(m_Stmt, SQL_ATTR_ROWS_FETCHED_PTR, &m_RowsFetched, 0);
 }
 
 bool OdbcStatement::FetchBlock()
 {
     m_BlockStart += SQLLEN(m_RowsFetched);
-    const SQLRETURN rc = SQLFetchScroll(m_Stmt, SQL_FETCH_NEXT, 0);
+    const SQLRETURN rc = m_Connection.Call([&] { return SQLFetchScroll(m_Stmt, SQL_FETCH_NEXT, 0); }, SQL_HANDLE_STMT,
+                                           m_Stmt);
     if (rc == SQL_NO_DATA) {
         m_Done = true;
         return false;
     }
-    OdbcDiagnostics::Check(rc, SQL_HANDLE_STMT, m_Stmt, kSource);
+    m_Connection.Check(rc, SQL_HANDLE_STMT, m_Stmt);
     m_NextInBlock = 0;
     return m_RowsFetched > 0;
 }
@@ -326,8 +335,8 @@ QString OdbcStatement::ReadWholeText(int iColumn, SQLULEN iRow)
     const SQLULEN iBlockRows = m_RowsFetched;
     SQLFreeStmt(m_Stmt, SQL_UNBIND);
     SetRowArraySize(1);
-    OdbcDiagnostics::Check(SQLFetchScroll(m_Stmt, SQL_FETCH_ABSOLUTE, m_BlockStart + SQLLEN(iRow)), SQL_HANDLE_STMT,
-                           m_Stmt, kSource);
+    m_Connection.Check(SQLFetchScroll(m_Stmt, SQL_FETCH_ABSOLUTE, m_BlockStart + SQLLEN(iRow)), SQL_HANDLE_STMT,
+                       m_Stmt);
     QString sText;
     std::vector<char16_t> vChunk(32768);
     for (;;) {
@@ -336,7 +345,7 @@ QString OdbcStatement::ReadWholeText(int iColumn, SQLULEN iRow)
                                         static_cast<SQLLEN>(vChunk.size() * sizeof(char16_t)), &lIndicator);
         if (rc == SQL_NO_DATA)
             break;
-        OdbcDiagnostics::Check(rc, SQL_HANDLE_STMT, m_Stmt, kSource);
+        m_Connection.Check(rc, SQL_HANDLE_STMT, m_Stmt);
         if (lIndicator == SQL_NULL_DATA)
             break;
         const qsizetype iRoom = qsizetype(vChunk.size()) - 1;
@@ -346,7 +355,7 @@ QString OdbcStatement::ReadWholeText(int iColumn, SQLULEN iRow)
             break;
     }
     BindBuffers();
-    OdbcDiagnostics::Check(SQLFetchScroll(m_Stmt, SQL_FETCH_ABSOLUTE, m_BlockStart), SQL_HANDLE_STMT, m_Stmt, kSource);
+    m_Connection.Check(SQLFetchScroll(m_Stmt, SQL_FETCH_ABSOLUTE, m_BlockStart), SQL_HANDLE_STMT, m_Stmt);
     if (m_RowsFetched != iBlockRows)
         throw AppError(ErrorNumber::DatabaseError, kSource, QStringLiteral("The result changed while it was read."));
     return sText;

@@ -403,8 +403,19 @@ void RecordSet::Delete()
         CancelUpdate();
         return;
     }
+    m_Source->Delete(*m_Table, CurrentRow());
+    Forget();
+}
+
+SqlCommand RecordSet::CurrentRowCondition() const
+{
     const int iRow = CurrentRow();
-    m_Source->Delete(*m_Table, m_Table->ValueAt(iRow, m_Table->FieldIndex(QStringLiteral("ID"))));
+    return m_Source->RowCondition(*m_Table, iRow);
+}
+
+void RecordSet::Forget()
+{
+    const int iRow = CurrentRow();
     DropPending();
     m_Table->MarkDeleted(iRow);
     m_View.erase(m_View.begin() + m_Position);

@@ -2,6 +2,7 @@
 
 #include "data/Criteria.h"
 #include "data/FieldValue.h"
+#include "data/SqlCommand.h"
 
 #include <QHash>
 #include <QObject>
@@ -72,8 +73,16 @@ public:
     void Update();
     void UpdateBatch();
     void CancelUpdate();
+    // Deletes the current row, provided it still holds the values read (RowNotLocated if not).
     void Delete();
     void Requery();
+
+    // The condition (SQL, no WHERE) that names the current row as Delete does: by its ID and
+    // every value read. For changes of several statements that must find the row as read.
+    SqlCommand CurrentRowCondition() const;
+    // Lets go of the current row as Delete does but leaves the database alone: for a row
+    // that one of those changes has just deleted there.
+    void Forget();
 
     std::unique_ptr<RecordSet> Clone() const;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SqlCommand.h"
+
 #include <QVariant>
 #include <QVector>
 
@@ -29,6 +31,11 @@ public:
     // original values; throws AppError RowNotLocated when no row matches.
     virtual void Update(const RecordTable& oTable, const QVariant& vKey, const QVector<Change>& vChanges) = 0;
 
-    // Deletes the row whose ID is vKey; throws RowNotLocated when it is gone.
-    virtual void Delete(const RecordTable& oTable, const QVariant& vKey) = 0;
+    // Deletes row iRow of oTable, provided it still holds the values read; throws
+    // RowNotLocated when it has changed or gone.
+    virtual void Delete(const RecordTable& oTable, int iRow) = 0;
+
+    // The condition (SQL, no WHERE) that names row iRow of oTable as Delete does: by its ID
+    // and every value read, so that a row changed or deleted elsewhere matches nothing.
+    virtual SqlCommand RowCondition(const RecordTable& oTable, int iRow) const = 0;
 };

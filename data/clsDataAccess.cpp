@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/MsgBox.h"
+#include "data/FileDsn.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcRecordSource.h"
 #include "data/OdbcStatement.h"
@@ -30,7 +31,9 @@ QString clsDataAccess::UpgradeMessage()
 
 bool clsDataAccess::Init(const QString& sDSN, QString& sMsg)
 {
-    const QString sConnect = QStringLiteral("FileDSN=") + sDSN;
+    // The program never creates a database: an SQLite file that is missing is reported so.
+    const QString sConnect =
+        FileDsn::Join({{QStringLiteral("FileDSN"), sDSN}, {QStringLiteral("NoCreat"), QStringLiteral("1")}});
     try {
         for (auto* pConnection : {&m_ServerConnection, &m_ClientConnection}) {
             auto pNew = std::make_shared<OdbcConnection>();
@@ -67,12 +70,19 @@ void clsDataAccess::ReportExecuteFailure(const AppError& e)
 bool clsDataAccess::ExecuteSQL(const SqlCommand& oCommand)
 {
     try {
-        Connected(m_ClientConnection).NewStatement()->Execute(m_Dialect.Prepare(oCommand.Text), oCommand.Params);
+        Execute(oCommand);
         return true;
     } catch (const AppError& e) {
         ReportExecuteFailure(e);
         return false;
     }
+}
+
+qint64 clsDataAccess::Execute(const SqlCommand& oCommand)
+{
+    auto pStatement = Connected(m_ClientConnection).NewStatement();
+    pStatement->Execute(m_Dialect.Prepare(oCommand.Text), oCommand.Params);
+    return pStatement->RowsAffected();
 }
 
 void clsDataAccess::OpenSet(RecordSet& oRS, const std::shared_ptr<OdbcConnection>& pConnection,
@@ -133,44 +143,68 @@ void clsDataAccess::OpenTable(RecordSet& oRS, const QString& sTable)
 
 int clsDataAccess::ExecuteInTransaction(const QList<SqlCommand>& vCommands)
 {
+    int iStep = 0;
     try {
-        OdbcConnection& oConnection = Connected(m_ClientConnection);
-        if (m_Dialect.SetsIsolation())
-            oConnection.SetSerializable(true);
-        oConnection.SetAutoCommit(false);
+        RunTransaction([&] {
+            for (iStep = 0; iStep < vCommands.size(); ++iStep)
+                Execute(vCommands.at(iStep));
+            iStep = int(vCommands.size()) - 1;
+        });
     } catch (const AppError& e) {
         ReportExecuteFailure(e);
-        FinishTransaction(false);
-        return 0;
+        return iStep;
     }
-    for (int i = 0; i < vCommands.size(); ++i) {
-        if (!ExecuteSQL(vCommands.at(i))) {
-            FinishTransaction(false);
-            return i;
-        }
-    }
-    try {
-        m_ClientConnection->Commit();
-    } catch (const AppError& e) {
-        ReportExecuteFailure(e);
-        FinishTransaction(false);
-        return int(vCommands.size()) - 1;
-    }
-    FinishTransaction(true);
     return -1;
 }
 
-void clsDataAccess::FinishTransaction(bool bCommitted)
+bool clsDataAccess::IsSerializationFailure(const AppError& e)
 {
-    if (!m_ClientConnection)
-        return;
-    try {
-        if (!bCommitted)
-            m_ClientConnection->Rollback();
-        m_ClientConnection->SetAutoCommit(true);
-        if (m_Dialect.SetsIsolation())
-            m_ClientConnection->SetSerializable(false);
-    } catch (const AppError&) {
-        // The connection is left as the driver has it; the failure was already reported.
+    return e.SqlState() == QLatin1String("40001") || e.SqlState() == QLatin1String("40P01");
+}
+
+void clsDataAccess::SetSerializable(bool bOn)
+{
+    if (m_Dialect.SetsIsolation())
+        Connected(m_ClientConnection).SetSerializable(bOn);
+}
+
+void clsDataAccess::RunTransaction(const std::function<void()>& fnWork)
+{
+    for (int iAttempt = 1;; ++iAttempt) {
+        try {
+            SetSerializable(true);
+            Connected(m_ClientConnection).RunInTransaction(fnWork);
+            SetSerializable(false);
+            return;
+        } catch (const AppError& e) {
+            try {
+                SetSerializable(false);
+            } catch (const AppError&) {
+                // The connection is left as the driver has it; the first failure is the one to tell.
+            }
+            if (!IsSerializationFailure(e) || iAttempt == TransactionAttempts)
+                throw;
+        }
     }
+}
+
+QVariantList clsDataAccess::AskEachConnection(const QString& sSQL) const
+{
+    QVariantList vAnswers;
+    for (const auto& pConnection : {m_ServerConnection, m_ClientConnection}) {
+        QVariant vAnswer;
+        try {
+            if (pConnection && pConnection->IsOpen()) {
+                auto pStatement = pConnection->NewStatement();
+                pStatement->Execute(sSQL);
+                std::vector<QVariant> vRow;
+                if (pStatement->NextRow(vRow) && !vRow.empty())
+                    vAnswer = vRow.front();
+            }
+        } catch (const AppError&) {
+            // No answer from this one.
+        }
+        vAnswers << vAnswer;
+    }
+    return vAnswers;
 }

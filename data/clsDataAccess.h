@@ -1,22 +1,17 @@
 #pragma once
 
+#include "data/SqlCommand.h"
 #include "data/SqlDialect.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class AppError;
 class OdbcConnection;
 class RecordSet;
-
-// One SQL statement with the values bound to its "?" marks.
-struct SqlCommand
-{
-    QString Text;
-    QVariantList Params;
-};
 
 // The only class that talks to the database connections: one for lookups and new rows
 // (server side), one for the sets views bind to and for statements (client side).
@@ -33,10 +28,23 @@ public:
     bool CreateNewRecord(RecordSet& oRS, const QString& sTableName);
     void OpenTable(RecordSet& oRS, const QString& sTable);
 
-    // Runs the statements as one transaction on the client connection, each reporting its
-    // own failure like ExecuteSQL. Returns -1 when all ran and were committed, else the index
-    // of the step that failed (a failed commit counts as the last step); nothing is kept then.
+    // Runs the statements as one transaction on the client connection (RunTransaction); a
+    // failure is reported like ExecuteSQL. Returns -1 when all ran and were committed, else
+    // the index of the step that failed (a failed commit counts as the last step); nothing
+    // is kept then.
     int ExecuteInTransaction(const QList<SqlCommand>& vCommands);
+
+    // One statement on the client connection, reporting nothing: throws AppError when it
+    // fails, else returns the number of rows it changed.
+    qint64 Execute(const SqlCommand& oCommand);
+    // Runs fnWork, which uses Execute, as one transaction: committed when it returns, rolled
+    // back when it throws, and the error goes on to the caller. On PostgreSQL it runs
+    // serializable, and when the engine gives it up for a concurrent one (serialization
+    // failure, deadlock) it runs again from the start, up to TransactionAttempts times.
+    void RunTransaction(const std::function<void()>& fnWork);
+    static constexpr int TransactionAttempts = 4;
+    // The message box of a failed ExecuteSQL.
+    void ReportExecuteFailure(const AppError& e);
 
     const SqlDialect& Dialect() const { return m_Dialect; }
     // Description of the last failure reported by an operation.
@@ -44,13 +52,18 @@ public:
 
     static QString UpgradeMessage();
 
+    // A one-value query asked of each connection, in the order the connections are kept; one
+    // that cannot answer gives an invalid value. Reports nothing: change notices tell this
+    // desk's own changes by it.
+    QVariantList AskEachConnection(const QString& sSQL) const;
+
 private:
     static OdbcConnection& Connected(const std::shared_ptr<OdbcConnection>& pConnection);
-    void ReportExecuteFailure(const AppError& e);
+    static bool IsSerializationFailure(const AppError& e);
     void OpenSet(RecordSet& oRS, const std::shared_ptr<OdbcConnection>& pConnection, const SqlCommand& oCommand,
                  bool bReadOnly) const;
     bool ReportOpenFailure(const QString& sOperation, const QString& sDescription, long lNumber, const QString& sSQL);
-    void FinishTransaction(bool bCommit);
+    void SetSerializable(bool bOn);
 
     std::shared_ptr<OdbcConnection> m_ServerConnection;
     std::shared_ptr<OdbcConnection> m_ClientConnection;

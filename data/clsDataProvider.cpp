@@ -2,9 +2,12 @@
 
 #include "app/AppError.h"
 #include "app/MsgBox.h"
+#include "data/DatabaseFault.h"
 #include "data/NullValue.h"
 #include "data/RecordSet.h"
 #include "data/clsDataService.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -107,12 +110,87 @@ bool clsDataProvider::Save(Step fnStep)
     }
 }
 
-void clsDataProvider::Update()
+bool clsDataProvider::Update()
 {
     if (!Save([this] { m_adoPrimaryRS->UpdateBatch(); }))
-        return;
+        return false;
     if (m_adoPrimaryRS->EditMode() == RecordSet::adEditAdd)
         Save([this] { m_adoPrimaryRS->MoveLast(); });
+    return true;
+}
+
+bool clsDataProvider::UpdateOrReread()
+{
+    if (Update())
+        return true;
+    Reread();
+    return false;
+}
+
+bool clsDataProvider::DeleteOrReread(const Refusal& oRefusal)
+{
+    if (m_adoPrimaryRS->Eof())
+        return false;
+    try {
+        Delete();
+        return true;
+    } catch (const AppError& e) {
+        Refused(e, oRefusal);
+        return false;
+    }
+}
+
+void clsDataProvider::Refused(const AppError& e, const Refusal& oRefusal)
+{
+    if (e.Number() == ErrorNumber::RowNotLocated)
+        MsgBox::Show(oRefusal.Conflict, MsgBox::Icon::Exclamation);
+    else
+        MsgBox::Show(oRefusal.Failure.arg(e.Description()), oRefusal.FailureIcon);
+    Reread();
+}
+
+void clsDataProvider::Forget()
+{
+    m_adoPrimaryRS->Forget();
+    MoveNext();
+}
+
+void clsDataProvider::Reread()
+{
+    RecordSet& oRS = *m_adoPrimaryRS;
+    // A change still pending is one the engine refused: it must not be tried again here.
+    oRS.CancelUpdate();
+    const int iPosition = oRS.AbsolutePosition();
+    QVariant vKey;
+    try {
+        vKey = oRS.Value(QStringLiteral("ID"));
+    } catch (const AppError&) {
+        // No current row: the place alone counts.
+    }
+    try {
+        oRS.Requery();
+    } catch (const AppError& e) {
+        // The database itself failed and has been told of; the view shows what it had until
+        // the next action connects again.
+        if (!DatabaseFault::Is(e.Number()))
+            throw;
+        return;
+    }
+    Q_EMIT DataMemberChanged(kPrimary);
+    const int cRows = oRS.RecordCount();
+    if (cRows == 0)
+        return;
+    int iTarget = std::clamp(iPosition, 1, cRows) - 1;
+    const int iKey = oRS.FieldIndex(QStringLiteral("ID"));
+    if (iKey >= 0 && vKey.isValid() && !IsNull(vKey)) {
+        for (int i = 0; i < cRows; ++i) {
+            if (oRS.ValueAt(i, iKey) == vKey) {
+                iTarget = i;
+                break;
+            }
+        }
+    }
+    oRS.MoveToPosition(iTarget);
 }
 
 void clsDataProvider::Cancel()

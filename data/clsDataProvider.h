@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/MsgBox.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
 
+class AppError;
 class RecordSet;
 class clsDataService;
 
@@ -31,12 +34,36 @@ public:
     void AddNew();
     void Delete();
     void Requery();
-    void Update();
+    // True when saved; otherwise the change stays pending and the user has been told why.
+    bool Update();
     void Cancel();
     void MoveFirst();
     void MoveLast();
     void MoveNext();
     void MovePrevious();
+
+    // What the user is told when the engine refuses a write of the current row.
+    struct Refusal
+    {
+        QString Conflict; // the row was changed or deleted elsewhere since it was read
+        QString Failure;  // any other refusal; %1 stands for the engine's description
+        MsgBox::Icon FailureIcon = MsgBox::Icon::Error;
+    };
+
+    // For the view actions that write the current row. A write the engine refuses is never
+    // left for the next move or re-read to try again: it is dropped, the user has been told,
+    // and the rows are read again (Reread). True when the row was written.
+    bool UpdateOrReread();
+    bool DeleteOrReread(const Refusal& oRefusal);
+    // Tells why the engine refused a write of the current row and reads the rows again.
+    void Refused(const AppError& e, const Refusal& oRefusal);
+    // The current row was deleted by a change of several statements (RecordSet::Forget):
+    // the row after it becomes current, as after Delete.
+    void Forget();
+    // Drops anything pending, reads the rows again (even when none are shown) and stays in
+    // place: on the same row when it is still there, else on the one now at its place, or
+    // the last.
+    void Reread();
 
     // Times a save that the engine reports as cancelled is tried before it counts as failed.
     static constexpr int SaveAttempts = 3;

@@ -12,16 +12,27 @@ namespace {
 
 const QString kSource = QStringLiteral("DataService");
 const QString kOpenTaskFields = QStringLiteral("Project, Status, Priority, Start, Complete");
+const QString kTasks = QStringLiteral("Tasks");
+const QString kArchive = QStringLiteral("Tasks_Archive");
+const QString kGoneFromArchive = QStringLiteral("This task has already been unarchived or deleted by another user.");
 
 [[noreturn]] void Fail(const QString& sDescription)
 {
     throw AppError(ErrorNumber::General, kSource, sDescription);
 }
 
+// A row that a change of several statements names is no longer as this desk read it.
+[[noreturn]] void RowChanged()
+{
+    throw AppError(ErrorNumber::RowNotLocated, kSource,
+                   QStringLiteral("The row has been changed or deleted since it was read."));
+}
+
 }
 
 bool clsDataService::Init(const QString& sDSN, QString& sMsg)
 {
+    m_DSN = sDSN;
     m_DataAccess = std::make_unique<clsDataAccess>();
     return m_DataAccess->Init(sDSN, sMsg);
 }
@@ -130,34 +141,37 @@ bool clsDataService::GetUserProfile(const QString& sUser, bool& bManager, QStrin
     return true;
 }
 
-void clsDataService::CopyTaskRow(RecordSet& oFrom, RecordSet& oTo)
+void clsDataService::MoveTaskRow(RecordSet& oRS, const QString& sFrom, const QString& sTo)
 {
-    static const QStringList vDates{QStringLiteral("Start"), QStringLiteral("Complete"), QStringLiteral("Created")};
-    for (int i = 0; i < oFrom.FieldCount(); ++i) {
-        const QString sName = oFrom.FieldName(i);
-        if (sName.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
-            continue;
-        const QVariant vValue = oFrom.Value(i);
-        if (IsNull(vValue) && vDates.contains(sName, Qt::CaseInsensitive))
-            continue;
-        oTo.SetValue(sName, vValue);
-    }
+    const SqlCommand oRow = oRS.CurrentRowCondition();
+    QStringList vColumns;
+    for (int i = 0; i < oRS.FieldCount(); ++i)
+        if (oRS.FieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+            vColumns << oRS.FieldName(i);
+    const QString sColumns = vColumns.join(QStringLiteral(", "));
+    const SqlCommand oCopy{
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4").arg(sTo, sColumns, sFrom, oRow.Text),
+        oRow.Params};
+    const SqlCommand oDelete{QStringLiteral("DELETE FROM %1 WHERE %2").arg(sFrom, oRow.Text), oRow.Params};
+    // Copied from the row as stored, and only while it still holds what was read: a second
+    // desk doing the same finds nothing, so there is never a second copy.
+    m_DataAccess->RunTransaction([&] {
+        if (m_DataAccess->Execute(oCopy) != 1 || m_DataAccess->Execute(oDelete) != 1)
+            RowChanged();
+    });
 }
 
 bool clsDataService::ArchiveTask(clsDataProvider& oDP)
 {
-    RecordSet oCopy;
-    if (!m_DataAccess->CreateNewRecord(oCopy, QStringLiteral("Tasks_Archive"))) {
-        MsgBox::Show(QStringLiteral("Error Archiving: ") + m_DataAccess->LastError());
-        return false;
-    }
     try {
-        CopyTaskRow(*oDP.PrimaryRecordSet(), oCopy);
-        oCopy.Update();
+        MoveTaskRow(*oDP.PrimaryRecordSet(), kTasks, kArchive);
     } catch (const AppError& e) {
-        MsgBox::Show(QStringLiteral("Error Archiving: ") + e.Description());
+        oDP.Refused(e, {QStringLiteral("This task has been changed or deleted by another user. Nothing was archived "
+                                       "or deleted."),
+                        QStringLiteral("Error Archiving: %1\r\nNothing was archived or deleted."), MsgBox::Icon::None});
         return false;
     }
+    oDP.Forget();
     return true;
 }
 
@@ -177,37 +191,105 @@ void clsDataService::ArchiveTasks(const QString& sResource)
     if (iFailed == 0)
         MsgBox::Show(QStringLiteral("Error archiving tasks"), MsgBox::Icon::Error);
     else if (iFailed == 1)
-        MsgBox::Show(QStringLiteral("Error deleting archived tasks"), MsgBox::Icon::Error);
+        MsgBox::Show(QStringLiteral("Error deleting archived tasks. Nothing was archived: the tasks are still in "
+                                    "their lists."),
+                     MsgBox::Icon::Error);
 }
 
 bool clsDataService::UnarchiveTask(clsDataProvider& oDP)
 {
-    if (oDP.PrimaryRecordSet()->RecordCount() == 0)
+    RecordSet& oRS = *oDP.PrimaryRecordSet();
+    if (oRS.RecordCount() == 0)
         return true;
-    RecordSet oTask;
-    if (!m_DataAccess->CreateNewRecord(oTask, QStringLiteral("Tasks")))
-        return false;
-    CopyTaskRow(*oDP.PrimaryRecordSet(), oTask);
-    oTask.Update();
-    oDP.Delete();
+    try {
+        MoveTaskRow(oRS, kArchive, kTasks);
+    } catch (const AppError& e) {
+        if (e.Number() != ErrorNumber::RowNotLocated) {
+            MsgBox::Show(QStringLiteral("Error Unarchiving: %1\r\nNothing was unarchived.").arg(e.Description()),
+                         MsgBox::Icon::Error);
+            return false;
+        }
+        MsgBox::Show(kGoneFromArchive, MsgBox::Icon::Exclamation);
+        return true;
+    }
+    oDP.Forget();
     return true;
+}
+
+void clsDataService::DeleteArchived(const std::function<void()>& fnDeletes)
+{
+    try {
+        m_DataAccess->RunTransaction(fnDeletes);
+    } catch (const AppError& e) {
+        if (e.Number() == ErrorNumber::RowNotLocated) {
+            MsgBox::Show(QStringLiteral("Some of these archived tasks have already been unarchived or deleted by "
+                                        "another user. Nothing was deleted."),
+                         MsgBox::Icon::Exclamation);
+            return;
+        }
+        m_DataAccess->ReportExecuteFailure(e);
+        MsgBox::Show(QStringLiteral("Error clearing Archive table"));
+    }
+}
+
+bool clsDataService::DeleteArchivedTask(clsDataProvider& oDP)
+{
+    return oDP.DeleteOrReread({kGoneFromArchive, QStringLiteral("Error deleting this archived task: %1")});
 }
 
 void clsDataService::ClearArchive()
 {
-    if (!m_DataAccess->ExecuteSQL({QStringLiteral("Delete from Tasks_Archive"), {}}))
-        MsgBox::Show(QStringLiteral("Error clearing Archive table"));
+    DeleteArchived([this] { m_DataAccess->Execute({QStringLiteral("Delete from Tasks_Archive"), {}}); });
 }
 
-void clsDataService::DeleteProject(const QString& sProj, long lID)
+void clsDataService::ClearArchive(clsDataProvider& oDP)
 {
-    const int iFailed = m_DataAccess->ExecuteInTransaction(
-        {{QStringLiteral("DELETE FROM Tasks WHERE Project = ?"), {sProj}},
-         {QStringLiteral("DELETE FROM Projects WHERE ID = ?"), {qlonglong(lID)}}});
-    if (iFailed == 0)
-        Fail(QStringLiteral("Unable to delete project tasks"));
-    if (iFailed == 1)
-        Fail(QStringLiteral("Unable to delete project"));
+    // Only the rows this desk shows, each as read: a task archived elsewhere since is not
+    // deleted unseen.
+    const std::unique_ptr<RecordSet> pRows = oDP.PrimaryRecordSet()->Clone();
+    QList<SqlCommand> vDeletes;
+    for (; !pRows->Eof(); pRows->MoveNext()) {
+        const SqlCommand oRow = pRows->CurrentRowCondition();
+        vDeletes.append({QStringLiteral("DELETE FROM Tasks_Archive WHERE ") + oRow.Text, oRow.Params});
+    }
+    DeleteArchived([&] {
+        for (const SqlCommand& oDelete : vDeletes)
+            if (m_DataAccess->Execute(oDelete) != 1)
+                RowChanged();
+    });
+}
+
+bool clsDataService::DeleteProject(clsDataProvider& oDP)
+{
+    RecordSet& oRS = *oDP.PrimaryRecordSet();
+    const SqlCommand oRow = oRS.CurrentRowCondition();
+    const QVariant vName = oRS.Value(QStringLiteral("Name"));
+    bool bRowDeleted = false;
+    try {
+        m_DataAccess->RunTransaction([&] {
+            bRowDeleted = false;
+            if (m_DataAccess->Execute({QStringLiteral("DELETE FROM Projects WHERE ") + oRow.Text, oRow.Params}) != 1)
+                RowChanged();
+            bRowDeleted = true;
+            m_DataAccess->Execute({QStringLiteral("DELETE FROM Tasks WHERE Project = ?"), {vName}});
+        });
+    } catch (const AppError& e) {
+        if (e.Number() == ErrorNumber::RowNotLocated) {
+            MsgBox::Show(QStringLiteral("This project has been changed or deleted by another user. Nothing was "
+                                        "deleted."),
+                         MsgBox::Icon::Exclamation);
+        } else {
+            // Nothing was deleted: the tasks and the row stay together.
+            m_DataAccess->ReportExecuteFailure(e);
+            MsgBox::Show(bRowDeleted ? QStringLiteral("Unable to delete project tasks")
+                                     : QStringLiteral("Unable to delete project"),
+                         MsgBox::Icon::Error);
+        }
+        oDP.Reread();
+        return false;
+    }
+    oDP.Forget();
+    return true;
 }
 
 void clsDataService::DeleteProjTask(const QString& sProj)

@@ -3,6 +3,7 @@
 #include "data/clsDataAccess.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class ListControl;
@@ -26,21 +27,49 @@ public:
     void LoadProjects(ListControl lst);
     bool GetUserProfile(const QString& sUser, bool& bManager, QString& sPassword);
 
-    // False when the copy could not be stored; the user has been told.
+    // Moves the current task of oDP into the archive: copied as stored and deleted, as one
+    // transaction, provided it still holds what oDP read. True when moved (the row after it
+    // is then current); otherwise nothing changed, the user has been told, and oDP has read
+    // its rows again.
     bool ArchiveTask(clsDataProvider& oDP);
     void ArchiveTasks(const QString& sResource);
+    // Brings the current archived task of oDP back the same way. False when the engine
+    // refused (the user has been told why); a task another user unarchived or deleted first
+    // is told about and counts as done. The caller reads the archive again.
     bool UnarchiveTask(clsDataProvider& oDP);
+    // Deletes the current archived task of oDP, provided it still holds what was read; see
+    // clsDataProvider::DeleteOrReread.
+    bool DeleteArchivedTask(clsDataProvider& oDP);
     void ClearArchive();
+    // Deletes the archived tasks oDP read, as one transaction, provided each still holds
+    // what was read; otherwise nothing, and the user is told.
+    void ClearArchive(clsDataProvider& oDP);
     void DeleteProjTask(const QString& sProj);
-    // A project's tasks and its row in one transaction: when either delete fails, both stay.
-    void DeleteProject(const QString& sProj, long lID);
+    // Deletes oDP's current project and all its tasks as one transaction, provided the
+    // project still holds what oDP read. True when deleted (the row after it is then
+    // current); otherwise nothing changed, the user has been told, and oDP has read its rows
+    // again.
+    bool DeleteProject(clsDataProvider& oDP);
 
     // The catalogue's query for a code; empty text for a code outside the catalogue.
     SqlCommand CatalogueQuery(long tdpRecSource, const QString& sCriteria) const;
 
+    // The data source file it was opened on and its engine's dialect, and a one-value query
+    // asked of each of its connections: what change notices need (ChangeNotices::Watch).
+    const QString& DataSource() const { return m_DSN; }
+    const SqlDialect& Dialect() const { return m_DataAccess->Dialect(); }
+    QVariantList AskEachConnection(const QString& sSQL) const { return m_DataAccess->AskEachConnection(sSQL); }
+
 private:
     std::unique_ptr<RecordSet> Lookup(const QString& sSQL, const QString& sFailure);
-    static void CopyTaskRow(RecordSet& oFrom, RecordSet& oTo);
+    // Copies the current row of oRS, as stored, from sFrom into sTo (which numbers it anew)
+    // and deletes it from sFrom, as one transaction, provided it still holds what oRS read;
+    // throws RowNotLocated when it does not, and any refusal of the engine.
+    void MoveTaskRow(RecordSet& oRS, const QString& sFrom, const QString& sTo);
+    // Runs fnDeletes, the deletes of archived rows, as one transaction, and tells the user
+    // when it fails: RowNotLocated means that a row to delete was no longer as read.
+    void DeleteArchived(const std::function<void()>& fnDeletes);
 
     std::unique_ptr<clsDataAccess> m_DataAccess;
+    QString m_DSN;
 };

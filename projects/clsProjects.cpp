@@ -17,7 +17,6 @@
 
 #include <QApplication>
 
-#include <algorithm>
 #include <QLineEdit>
 
 #include <functional>
@@ -203,20 +202,11 @@ void clsProjects::DeleteProject()
                      MsgBox::Icon::Question, QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    RecordSet& oRS = *mo_DataProvider->PrimaryRecordSet();
-    const long lID = long(oRS.Value(QStringLiteral("ID")).toLongLong());
-    const int iRow = oRS.AbsolutePosition();
-    try {
-        m_DataService->DeleteProject(m_CurrentProjectName, lID);
-    } catch (const AppError& e) {
-        // Nothing was deleted: the tasks and the row stay together.
-        MsgBox::Show(e.Description(), MsgBox::Icon::Error);
+    // The data service tells why nothing was deleted, if so, and reads the list again.
+    if (!m_DataService->DeleteProject(*mo_DataProvider))
         return;
-    }
     // Read again, on the row that followed the deleted one, or the last.
-    mo_DataProvider->Requery();
-    if (oRS.RecordCount() > 0)
-        oRS.MoveToPosition(std::min(iRow, oRS.RecordCount()) - 1);
+    mo_DataProvider->Reread();
     Q_EMIT ProjectUpdated(3);
 }
 
@@ -318,7 +308,8 @@ void clsProjects::mf_Project_Save()
                          MsgBox::Icon::Exclamation);
             return;
         }
-        WriteSummary();
+        if (WriteSummary() && mf_Project)
+            mf_Project->SaveSucceeded();
     } else {
         mo_DataProvider->AddNew();
         if (!WriteSummary())
@@ -326,6 +317,7 @@ void clsProjects::mf_Project_Save()
         mo_DataProvider->MoveLast();
         mf_Project->SetID(long(mo_DataProvider->PrimaryRecordSet()->Value(QStringLiteral("ID")).toLongLong()));
         mf_Project->SetMode(1);
+        mf_Project->SaveSucceeded();
         ShowProjectTasks();
         Q_EMIT ProjectUpdated(3);
     }

@@ -4,6 +4,7 @@
 #include "app/MsgBox.h"
 #include "app/Twips.h"
 #include "app/basMain.h"
+#include "data/ColumnWidth.h"
 #include "data/DataGrid.h"
 #include "data/NullValue.h"
 #include "data/RecordSet.h"
@@ -59,10 +60,10 @@ void frmProject::BuildSummary()
     m_fraProject = basMain::Named(new QGroupBox(QStringLiteral("Project Summary"), this), QStringLiteral("fraProject"),
                                   QStringLiteral("Project Summary"));
     m_txtName = basMain::Named(new QLineEdit, QStringLiteral("txtName"), QStringLiteral("Name"));
-    m_txtName->setMaxLength(50);
+    m_txtName->setMaxLength(ColumnWidth::ProjectName);
     m_txtName->installEventFilter(this);
     m_txtDescription = basMain::Named(new QLineEdit, QStringLiteral("txtDescription"), QStringLiteral("Description"));
-    m_txtDescription->setMaxLength(255);
+    m_txtDescription->setMaxLength(ColumnWidth::ProjectDescription);
     m_datStart = std::make_unique<DateBox>(m_fraProject, QStringLiteral("datStart"));
     m_datStart->Control()->setAccessibleName(QStringLiteral("Start"));
     m_datComplete = std::make_unique<DateBox>(m_fraProject, QStringLiteral("datComplete"));
@@ -305,13 +306,17 @@ bool frmProject::HasName() const
     return false;
 }
 
+bool frmProject::RaiseSave()
+{
+    m_bSaved = false;
+    Q_EMIT Save();
+    return m_bSaved;
+}
+
 void frmProject::cmdAction_Click()
 {
-    if (!HasName())
-        return;
-    Q_EMIT Save();
-    // A new project whose row could not be added stays a new project.
-    if (m_Mode == 0)
+    // A project whose row could not be saved keeps its state: a new one stays new.
+    if (!HasName() || !RaiseSave())
         return;
     SetTaskState(true);
     m_txtName->setEnabled(false);
@@ -338,9 +343,8 @@ void frmProject::cmdReport_Click()
     // A project saved without a name would list, and report, the tasks of every project.
     if (!HasName())
         return;
-    Q_EMIT Save();
     // Once saved, the name is that of the project's tasks and stays.
-    if (m_Mode != 0)
+    if (RaiseSave())
         m_txtName->setEnabled(false);
     RecordSet* pTasks = mo_Tasks ? mo_Tasks->TaskData() : nullptr;
     if (!pTasks)

@@ -49,6 +49,8 @@ public:
     QString ProjName() const;
     void SetProjName(const QString& sData);
     void SetTaskState(bool bState);
+    // The controller's answer to Save when the project row was stored.
+    void SaveSucceeded() { m_bSaved = true; }
     QVariant Start() const;
     void SetStart(const QVariant& vData);
 
@@ -97,6 +99,8 @@ private Q_SLOTS:
 private:
     // False, after saying so, when the name box is empty.
     bool HasName() const;
+    // Raises Save; true when the controller reported the project stored.
+    bool RaiseSave();
     void BuildSummary();
     void BuildTasks();
     void ShowSortCaption();
@@ -121,6 +125,7 @@ private:
     long m_ID = 0;
     QString m_Manager;
     long m_Mode = 0;
+    bool m_bSaved = false;
     QString m_SortCaption = QStringLiteral("Status");
     std::shared_ptr<clsDataService> m_DataService;
     std::shared_ptr<clsProgConfig> m_ProgConfig;

@@ -100,21 +100,28 @@ void clsArchive::mf_Archive_MenuAction(long eArchiveMode)
     if (!mo_DataProvider)
         return;
     switch (eArchiveMode) {
-    case amUnarchive:
-        if (m_DataService->UnarchiveTask(*mo_DataProvider)) {
-            mo_DataProvider->Requery();
-            Q_EMIT Unarchived();
-        } else {
+    case amUnarchive: {
+        const bool bDone = m_DataService->UnarchiveTask(*mo_DataProvider);
+        if (!bDone)
             MsgBox::Show(QStringLiteral("Error unarchiving this task."), MsgBox::Icon::Error);
-        }
+        mo_DataProvider->Reread();
+        if (bDone)
+            Q_EMIT Unarchived();
         break;
+    }
     case amDeleteSelected:
-        mo_DataProvider->Delete();
+        m_DataService->DeleteArchivedTask(*mo_DataProvider);
         break;
-    case amDeleteAll:
-        m_DataService->ClearArchive();
-        mo_DataProvider->Requery();
+    case amDeleteAll: {
+        // Each row is deleted as read: a large archive takes a while. The busy pointer lets
+        // pending events run, and the window may close meanwhile.
+        basMain::Hourglass oBusy;
+        if (!mo_DataProvider)
+            break;
+        m_DataService->ClearArchive(*mo_DataProvider);
+        mo_DataProvider->Reread();
         break;
+    }
     default:
         break;
     }

@@ -31,8 +31,9 @@ public:
     void Show();
 
     bool RefreshPending() const { return m_bRefreshPending; }
-    // The open window, or nothing once it has closed.
+    // The open window, or nothing once it has closed; the rows it shows.
     frmArchive* Window() const;
+    clsDataProvider* Provider() const { return mo_DataProvider.get(); }
 
 Q_SIGNALS:
     void Unarchived();

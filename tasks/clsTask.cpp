@@ -67,17 +67,22 @@ void clsTask::LoadTaskForm(frmTask& fTask, clsDataProvider& oDataProvider)
 void clsTask::SaveTask(clsDataProvider& oDataProvider, frmTask& fTask, DataGrid* grdTasks)
 {
     basMain::Hourglass oBusy;
+    bool bSaved = false;
     if (fTask.Mode() == 0) {
         oDataProvider.AddNew();
-        if (SetRecordsetValues(oDataProvider, fTask)) {
+        bSaved = SetRecordsetValues(oDataProvider, fTask);
+        if (bSaved) {
             oDataProvider.MoveLast();
             fTask.SetID(long(oDataProvider.PrimaryRecordSet()->Value(QStringLiteral("ID")).toLongLong()));
             fTask.SetMode(1);
         }
     } else {
         oDataProvider.FindRecord(QStringLiteral("ID =") + QString::number(fTask.ID()));
-        SetRecordsetValues(oDataProvider, fTask);
+        bSaved = SetRecordsetValues(oDataProvider, fTask);
     }
+    if (bSaved)
+        fTask.SaveSucceeded();
+    // Read again after a refused save too: the next one then starts from the row as stored.
     UpdateGrid(oDataProvider, grdTasks);
 }
 

@@ -165,8 +165,8 @@ void clsTasks::TerminateTask()
         return;
     // The completion date stays as it was.
     mo_DataProvider->PrimaryRecordSet()->SetValue(QStringLiteral("Status"), QStringLiteral("Terminated"));
-    mo_DataProvider->Update();
-    mo_DataProvider->Requery();
+    if (mo_DataProvider->UpdateOrReread())
+        mo_DataProvider->Requery();
 }
 
 void clsTasks::DeleteTask()
@@ -177,9 +177,9 @@ void clsTasks::DeleteTask()
         return;
     if (!HasCurrentRow())
         return;
-    // A task whose copy could not be archived is kept.
+    // Copied and deleted together, or neither; the data service tells why not.
     if (m_DataService->ArchiveTask(*mo_DataProvider))
-        mo_DataProvider->Delete();
+        AnnounceTaskChange();
 }
 
 void clsTasks::ArchiveTerminated()
@@ -242,6 +242,11 @@ void clsTasks::mf_Task_Report(long lRecID, long tRptMode, long tExpType)
 }
 
 void clsTasks::mo_DataProvider_DataUpdated()
+{
+    AnnounceTaskChange();
+}
+
+void clsTasks::AnnounceTaskChange()
 {
     Q_EMIT TaskUpdated();
     clsApplication* pHub = gApp();

@@ -77,6 +77,8 @@ private:
     void ArchiveTerminated();
     bool HasCurrentRow() const;
     void FilterByResource(const QString& sResource);
+    // The other views hear of a change to this list's tasks: TaskUpdated, and the hub by key.
+    void AnnounceTaskChange();
 
     std::shared_ptr<clsDataService> m_DataService;
     std::shared_ptr<clsPickList> m_PickList;

@@ -106,6 +106,7 @@ frmTask::frmTask(QWidget* pParent)
     m_cboScope->setObjectName(QStringLiteral("cboScope"));
     m_cboScope->setEditable(true);
     m_cboScope->setInsertPolicy(QComboBox::NoInsert);
+    m_cboScope->lineEdit()->setMaxLength(ColumnWidth::TaskScope);
     m_cboScope->addItems({QStringLiteral("Alpha Test DB"), QStringLiteral("Beta Test DB")});
     m_cboScope->setCurrentIndex(-1);
     m_cboScope->setEditText(QString());
@@ -425,6 +426,13 @@ void frmTask::txtDescription_Change()
     m_bTrimming = false;
 }
 
+bool frmTask::RaiseSave()
+{
+    m_bSaved = false;
+    Q_EMIT Save();
+    return m_bSaved;
+}
+
 bool frmTask::ValidateTask()
 {
     if (m_cboProject->currentText().isEmpty()) {
@@ -446,10 +454,9 @@ void frmTask::cmdAction_Click(int iIndex)
             Q_EMIT Save();
         break;
     case 1:
-        if (ValidateTask()) {
-            Q_EMIT Save();
+        // A save that failed leaves the window open with what was typed.
+        if (ValidateTask() && RaiseSave())
             accept();
-        }
         break;
     case 2:
         reject();

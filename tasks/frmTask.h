@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ColumnWidth.h"
+
 #include <QDialog>
 #include <QVariant>
 #include <memory>
@@ -32,7 +34,7 @@ class frmTask : public QDialog
     Q_PROPERTY(QString Status READ Status WRITE SetStatus)
 
 public:
-    static constexpr int DescriptionMaxLength = 255;
+    static constexpr int DescriptionMaxLength = ColumnWidth::TaskDescription;
 
     explicit frmTask(QWidget* pParent = nullptr);
     ~frmTask() override;
@@ -70,6 +72,8 @@ public:
 
     // Shows why the task cannot be saved, if it cannot.
     bool ValidateTask();
+    // The opener's answer to Save when the task was stored: only then does "Save && Close" close.
+    void SaveSucceeded() { m_bSaved = true; }
 
     QTextEdit* txtDescription() const { return m_txtDescription; }
     QLabel* lblCreated() const { return m_lblCreated; }
@@ -100,6 +104,8 @@ private Q_SLOTS:
 
 private:
     void BuildLayout();
+    // Raises Save; true when the opener reported the task stored.
+    bool RaiseSave();
 
     QTextEdit* m_txtDescription = nullptr;
     QLabel* m_lblCreated = nullptr;
@@ -120,4 +126,5 @@ private:
     long m_Mode = 0;
     long m_ID = 0;
     bool m_bTrimming = false;
+    bool m_bSaved = false;
 };

@@ -3,7 +3,6 @@
 #include "app/clsProgConfig.h"
 #include "data/DatabaseSchema.h"
 #include "data/NullValue.h"
-#include "data/OdbcStatement.h"
 #include "data/PasswordHash.h"
 #include "tests/support/TestDatabase.h"
 
@@ -71,12 +70,16 @@ private Q_SLOTS:
 
     void rehash_convertsOnlyPlainPasswords();
 
+    void upgrade_addsChangeNoticesOnce();
+
 private:
     AdminResult Admin(const QStringList& vArgs, const QByteArray& vInput = {}) const;
     static QStringList WithDsn(QStringList vArgs, const QString& sDsnPath);
     static qint64 Count(const TestDatabase& oDb, const QString& sSQL, const QVariantList& vParams = {});
     static QStringList Rows(const TestDatabase& oDb, const QString& sSQL);
     static void VerifyTasksMatchTheirLists(const TestDatabase& oDb);
+    // PostgreSQL's triggers that tell other desks of changes (none on SQLite).
+    static qint64 ChangeNoticeTriggers(const TestDatabase& oDb);
 
     QString m_Tool;
 };
@@ -127,17 +130,7 @@ qint64 tst_AdminTool::Count(const TestDatabase& oDb, const QString& sSQL, const 
 
 QStringList tst_AdminTool::Rows(const TestDatabase& oDb, const QString& sSQL)
 {
-    auto pStatement = oDb.Connection().NewStatement();
-    pStatement->Execute(sSQL);
-    QStringList vRows;
-    std::vector<QVariant> vRow;
-    while (pStatement->NextRow(vRow)) {
-        QStringList vFields;
-        for (const QVariant& vValue : vRow)
-            vFields << (IsNull(vValue) ? QStringLiteral("<null>") : vValue.toString());
-        vRows << vFields.join(QLatin1Char('|'));
-    }
-    return vRows;
+    return oDb.Rows(sSQL);
 }
 
 // Tasks refer to their project, resource, priority and source by text: a typo in the demo
@@ -176,6 +169,7 @@ void tst_AdminTool::usageErrors_data()
     QTest::newRow("demo, --tasks without a value") << QStringList{"demo", "DSN", "--password-stdin", "--tasks"};
     QTest::newRow("demo, unknown option") << QStringList{"demo", "DSN", "--force", "--password-stdin"};
     QTest::newRow("rehash with an extra word") << QStringList{"rehash", "DSN", "all"};
+    QTest::newRow("upgrade with an option") << QStringList{"upgrade", "DSN", "--password-stdin"};
 }
 
 // A wrong command line touches nothing: the database stays without tables.
@@ -196,6 +190,7 @@ void tst_AdminTool::missingDsnFile_data()
     QTest::newRow("add-user") << QStringList{"add-user", "DSN", "Tom Baker", "1", "--password-stdin"};
     QTest::newRow("demo") << QStringList{"demo", "DSN", "--password-stdin"};
     QTest::newRow("rehash") << QStringList{"rehash", "DSN"};
+    QTest::newRow("upgrade") << QStringList{"upgrade", "DSN"};
 }
 
 void tst_AdminTool::missingDsnFile()
@@ -247,6 +242,7 @@ void tst_AdminTool::needsTheSchema_data()
     QTest::addColumn<QStringList>("args");
     QTest::newRow("add-user") << QStringList{"add-user", "DSN", "Tom Baker", "1", "--password-stdin"};
     QTest::newRow("rehash") << QStringList{"rehash", "DSN"};
+    QTest::newRow("upgrade") << QStringList{"upgrade", "DSN"};
 }
 
 void tst_AdminTool::needsTheSchema()
@@ -259,6 +255,14 @@ void tst_AdminTool::needsTheSchema()
     QVERIFY(!DatabaseSchema::Exists(oDb.Connection()));
 }
 
+qint64 tst_AdminTool::ChangeNoticeTriggers(const TestDatabase& oDb)
+{
+    if (TestDatabase::SelectedEngine() != TestDatabase::Engine::PostgreSQL)
+        return 0;
+    return Count(oDb, "SELECT COUNT(*) FROM pg_trigger WHERE tgname IN ('tasks_changed', 'tasks_archive_changed', "
+                      "'projects_changed', 'appointments_changed')");
+}
+
 void tst_AdminTool::init_createsTheNineTablesOnce()
 {
     TestDatabase oDb(/*bWithSchema=*/false);
@@ -266,6 +270,8 @@ void tst_AdminTool::init_createsTheNineTablesOnce()
     QCOMPARE(oRun.ExitCode, 0);
     for (const QString& sTable : kTables)
         QCOMPARE(Count(oDb, QStringLiteral("SELECT COUNT(*) FROM ") + sTable), 0);
+    // A new database tells other desks of changes from the start.
+    QCOMPARE(ChangeNoticeTriggers(oDb), TestDatabase::SelectedEngine() == TestDatabase::Engine::PostgreSQL ? 4 : 0);
 
     oRun = Admin({QStringLiteral("init"), oDb.DsnPath()});
     QCOMPARE(oRun.ExitCode, 5);
@@ -489,6 +495,34 @@ void tst_AdminTool::rehash_convertsOnlyPlainPasswords()
     QCOMPARE(oRun.ExitCode, 0);
     QVERIFY2(oRun.Output.contains(QLatin1String("converted 0 ")), qPrintable(oRun.Output));
     QCOMPARE(oDb.Scalar(sPassword, {QStringLiteral("Plain")}), vPlain);
+}
+
+// A database made before change notices gets them; a second run finds nothing to add.
+void tst_AdminTool::upgrade_addsChangeNoticesOnce()
+{
+    TestDatabase oDb;
+    const bool bPostgres = TestDatabase::SelectedEngine() == TestDatabase::Engine::PostgreSQL;
+    if (bPostgres)
+        oDb.Exec(QStringLiteral("DROP FUNCTION planwright_table_changed() CASCADE"));
+    oDb.Exec(QStringLiteral("INSERT INTO Projects (Name) VALUES ('Apollo')"));
+    QCOMPARE(ChangeNoticeTriggers(oDb), 0);
+
+    AdminResult oRun = Admin({QStringLiteral("upgrade"), oDb.DsnPath()});
+    QCOMPARE(oRun.ExitCode, 0);
+    QVERIFY2(oRun.Output.contains(bPostgres ? QLatin1String("added to ") : QLatin1String("already has everything")),
+             qPrintable(oRun.Output));
+    if (bPostgres)
+        for (const char* szTable : {"Tasks", "Tasks_Archive", "Projects", "Appointments"})
+            QVERIFY2(oRun.Output.contains(QStringLiteral("change notices on ") + QLatin1String(szTable)),
+                     qPrintable(oRun.Output));
+    QCOMPARE(ChangeNoticeTriggers(oDb), bPostgres ? 4 : 0);
+
+    oRun = Admin({QStringLiteral("upgrade"), oDb.DsnPath()});
+    QCOMPARE(oRun.ExitCode, 0);
+    QVERIFY2(oRun.Output.contains(QLatin1String("already has everything")), qPrintable(oRun.Output));
+    QCOMPARE(ChangeNoticeTriggers(oDb), bPostgres ? 4 : 0);
+    // The data is left as it was.
+    QCOMPARE(Rows(oDb, QStringLiteral("SELECT Name FROM Projects")), QStringList{QStringLiteral("Apollo")});
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_AdminTool)

@@ -1,5 +1,5 @@
 // The appointment editor on its own: captions, the conversions of its properties, the
-// 50-character limit, the notes as RTF, and what each button raises.
+// 50-character limit, the notes as RTF, and what each button raises and when it closes.
 #include "data/NullValue.h"
 #include "today/frmAppointment.h"
 
@@ -224,25 +224,34 @@ void tst_Appointment::notesRoundTripAsRtf()
 void tst_Appointment::buttons_data()
 {
     QTest::addColumn<int>("button");
+    // Whether the controller answers Save with SaveSucceeded.
+    QTest::addColumn<bool>("stored");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<bool>("open");
     QTest::addColumn<int>("result");
-    QTest::newRow("Save && Close") << 0 << QStringList{"Save"} << false << int(QDialog::Accepted);
-    QTest::newRow("Close") << 1 << QStringList{} << false << int(QDialog::Rejected);
-    QTest::newRow("Report") << 2 << QStringList{"Save", "Report"} << true << -1;
-    QTest::newRow("Save") << 3 << QStringList{"Save"} << true << -1;
+    QTest::newRow("Save && Close") << 0 << true << QStringList{"Save"} << false << int(QDialog::Accepted);
+    QTest::newRow("Save && Close, save failed") << 0 << false << QStringList{"Save"} << true << -1;
+    QTest::newRow("Close") << 1 << true << QStringList{} << false << int(QDialog::Rejected);
+    QTest::newRow("Report") << 2 << true << QStringList{"Save", "Report"} << true << -1;
+    QTest::newRow("Save") << 3 << true << QStringList{"Save"} << true << -1;
+    QTest::newRow("Save, save failed") << 3 << false << QStringList{"Save"} << true << -1;
 }
 
 void tst_Appointment::buttons()
 {
     QFETCH(int, button);
+    QFETCH(bool, stored);
     QFETCH(QStringList, events);
     QFETCH(bool, open);
     QFETCH(int, result);
     frmAppointment fAppt;
     fAppt.SetMode(1);
     QStringList vEvents;
-    connect(&fAppt, &frmAppointment::Save, this, [&] { vEvents << QStringLiteral("Save"); });
+    connect(&fAppt, &frmAppointment::Save, this, [&] {
+        vEvents << QStringLiteral("Save");
+        if (stored)
+            fAppt.SaveSucceeded();
+    });
     connect(&fAppt, &frmAppointment::Report, this, [&] { vEvents << QStringLiteral("Report"); });
     int iResult = -1;
     connect(&fAppt, &QDialog::finished, this, [&](int r) { iResult = r; });
@@ -269,6 +278,7 @@ void tst_Appointment::keyboardDefaultAndCancel()
     QFETCH(int, result);
     frmAppointment fAppt;
     QSignalSpy oSaves(&fAppt, &frmAppointment::Save);
+    connect(&fAppt, &frmAppointment::Save, &fAppt, &frmAppointment::SaveSucceeded);
     int iResult = -1;
     connect(&fAppt, &QDialog::finished, this, [&](int r) { iResult = r; });
     fAppt.show();

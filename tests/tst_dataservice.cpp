@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QTest>
 
 namespace {
@@ -290,7 +289,8 @@ void tst_DataService::failedDeleteKeepsTheCopyUndone()
     }
     m_Service->ArchiveTasks(QString());
     QCOMPARE(m_Boxes->Texts().size(), 2);
-    QCOMPARE(m_Boxes->Texts().at(1), QStringLiteral("Error deleting archived tasks"));
+    QCOMPARE(m_Boxes->Texts().at(1), QStringLiteral("Error deleting archived tasks. Nothing was archived: the tasks "
+                                                    "are still in their lists."));
     QCOMPARE(Ids(*m_Db, "Tasks"), (QList<int>{1, 2, 3, 4, 5, 6}));
     QCOMPARE(Ids(*m_Db, "Tasks_Archive"), QList<int>{});
     // The connection is usable again afterwards, outside any transaction.
@@ -303,16 +303,11 @@ void tst_DataService::archiveTasksSurvivesAConcurrentTermination()
     if (TestDatabase::SelectedEngine() != TestDatabase::Engine::PostgreSQL)
         QSKIP("SQLite lets no other writer in between the two statements");
     // Another session terminates task 1 right after the copy, before the delete.
-    QFile oPgPass(qEnvironmentVariable("PGPASSFILE"));
-    QVERIFY(oPgPass.open(QIODevice::ReadOnly));
-    const QString sPassword = QString::fromUtf8(oPgPass.readLine()).trimmed().section(QLatin1Char(':'), 4);
-    m_Db->Exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS dblink"));
     m_Db->Exec(QStringLiteral(
         "CREATE FUNCTION terminate_elsewhere() RETURNS trigger AS $$ BEGIN "
-        "PERFORM dblink_exec('host=127.0.0.1 port=%1 user=%2 password=%3 dbname=' || current_database(), "
-        "'UPDATE Tasks SET Status = ''Terminated'' WHERE ID = 1'); RETURN NULL; END $$ LANGUAGE plpgsql")
-                   .arg(qEnvironmentVariable("PLANWRIGHT_PG_PORT"), qEnvironmentVariable("PLANWRIGHT_PG_USER"),
-                        sPassword));
+        "PERFORM dblink_exec('%1', 'UPDATE Tasks SET Status = ''Terminated'' WHERE ID = 1'); RETURN NULL; "
+        "END $$ LANGUAGE plpgsql")
+                   .arg(m_Db->OtherSession()));
     m_Db->Exec(QStringLiteral("CREATE TRIGGER race AFTER INSERT ON Tasks_Archive FOR EACH STATEMENT "
                               "EXECUTE FUNCTION terminate_elsewhere()"));
     m_Service->ArchiveTasks(QString());
@@ -333,7 +328,7 @@ void tst_DataService::archiveTaskCopiesTheCurrentRow()
     const QList<int> vArchive = Ids(*m_Db, "Tasks_Archive");
     QCOMPARE(vArchive.size(), 1);
     QVERIFY(vArchive.first() > 6); // numbered anew, never a task's number
-    QCOMPARE(Ids(*m_Db, "Tasks"), (QList<int>{1, 2, 3, 4, 5, 6})); // the caller deletes the task
+    QCOMPARE(Ids(*m_Db, "Tasks"), (QList<int>{1, 3, 4, 5, 6})); // copied and deleted in one transaction
     QCOMPARE(m_Db->Scalar("SELECT Assigned FROM Tasks_Archive").toString(), QStringLiteral("Sean O'Brien"));
     QVERIFY(IsNull(m_Db->Scalar("SELECT Start FROM Tasks_Archive")));
     QVERIFY(IsNull(m_Db->Scalar("SELECT Scope FROM Tasks_Archive")));

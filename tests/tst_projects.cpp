@@ -21,6 +21,7 @@
 #include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/ReportRecorder.h"
+#include "tests/support/SaveFault.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestHub.h"
 #include "tests/support/ViewFixture.h"
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void reportSavesNewProject();
     void editWithoutTask();
     void savedRowGone();
+    void failedSaveKeepsWhatWasTyped_data();
+    void failedSaveKeepsWhatWasTyped();
     void projectTasks();
     void deferredTaskRefresh();
     void resizeRule();
@@ -602,6 +605,60 @@ void tst_Projects::savedRowGone()
     QCOMPARE(m_View.Boxes->Requests().size(), 1);
     QCOMPARE(m_Db->Values(QStringLiteral("SELECT Description FROM Projects ORDER BY ID")),
              (QVariantList{QStringLiteral("Wind farm survey"), NullValue()}));
+}
+
+void tst_Projects::failedSaveKeepsWhatWasTyped_data()
+{
+    SaveFault::AddRows();
+}
+
+void tst_Projects::failedSaveKeepsWhatWasTyped()
+{
+    QFETCH(bool, newRow);
+    QFETCH(int, fault);
+    frmProject* pProject = nullptr;
+    if (newRow) {
+        m_List = NewController();
+        m_List->Show();
+        m_List->ListWindow()->cmdAction(0)->click();
+        pProject = m_List->ProjectWindow();
+        QTest::keyClicks(pProject->txtName(), QStringLiteral("Borealis"));
+    } else {
+        pProject = &OpenProject(QStringLiteral("Apollo"));
+    }
+    frmProject& fProject = *pProject;
+    SaveFault oFault(*m_Db, QStringLiteral("Projects"), QStringLiteral("Description"), newRow ? 0 : m_lApollo);
+    if (!oFault.Cause(SaveFault::Kind(fault)))
+        QSKIP("only SQLite has a database file to lose");
+    const QString sTyped = QStringLiteral("Typed at this desk");
+    fProject.txtDescription()->clear();
+    QTest::keyClicks(fProject.txtDescription(), sTyped);
+    const auto fnStored = [&] {
+        return m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Projects WHERE Description = ?"), {sTyped}).toInt();
+    };
+
+    fProject.cmdAction()->click();
+    QCOMPARE(fProject.Description(), sTyped);
+    QCOMPARE(m_View.Boxes->Requests().size(), 1);
+    QCOMPARE(fProject.Mode(), newRow ? 0L : 1L);
+    QCOMPARE(fProject.txtName()->isEnabled(), newRow);
+    QCOMPARE(fnStored(), 0);
+
+    m_View.Boxes->Clear();
+    const bool bRemoved = oFault.Remove();
+    fProject.cmdAction()->click();
+    QCOMPARE(fProject.Description(), sTyped);
+    if (!bRemoved) {
+        QCOMPARE(m_View.Boxes->Requests().size(), 1);
+        QCOMPARE(fnStored(), 0);
+        return;
+    }
+    QCOMPARE(m_View.Boxes->Texts(), QStringList());
+    QCOMPARE(fnStored(), 1);
+    QCOMPARE(fProject.Mode(), 1L);
+    QVERIFY(!fProject.txtName()->isEnabled());
+    QVERIFY(fProject.cmdTasks(0)->isEnabled());
+    QCOMPARE(Count("Projects"), newRow ? 4 : 3);
 }
 
 void tst_Projects::projectTasks()

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void conflictingSaveOverwritesNothing();
     void saveOfOtherColumnsSucceeds();
     void deleteOfVanishedRowFails();
+    void deleteOfChangedRowFails();
     void readOnlySetRefusesChanges();
     void longNoteRoundTrips();
 
@@ -434,6 +435,20 @@ void tst_RecordSet::deleteOfVanishedRowFails()
     m_Db->Exec(QStringLiteral("DELETE FROM Tasks WHERE ID = 1"));
     QCOMPARE(ErrorOf([&] { pRS->Delete(); }), ErrorNumber::RowNotLocated);
     QCOMPARE(pRS->RecordCount(), 5);
+}
+
+void tst_RecordSet::deleteOfChangedRowFails()
+{
+    // The row is named by every value read, Null ones included, not by its ID alone.
+    auto pRS = OpenTasks(*m_Access);
+    m_Db->Exec(QStringLiteral("UPDATE Tasks SET Notes = 'their note' WHERE ID = 1"));
+    QCOMPARE(ErrorOf([&] { pRS->Delete(); }), ErrorNumber::RowNotLocated);
+    QCOMPARE(pRS->RecordCount(), 5);
+    QCOMPARE(m_Db->Scalar(QStringLiteral("SELECT Notes FROM Tasks WHERE ID = 1")).toString(),
+             QStringLiteral("their note"));
+    pRS->Requery();
+    pRS->Delete();
+    QCOMPARE(m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Tasks WHERE ID = 1")).toInt(), 0);
 }
 
 void tst_RecordSet::readOnlySetRefusesChanges()

@@ -1,5 +1,6 @@
 // The task editor over a real database: how a window opens, the status rules, the checks,
-// saving new and existing tasks, fields that cannot be stored, and the report buttons.
+// saving new and existing tasks, fields that cannot be stored, saves that fail, and the
+// report buttons.
 #include "app/AppError.h"
 #include "app/ListControl.h"
 #include "data/NullValue.h"
@@ -12,6 +13,7 @@
 #include "tasks/frmTask.h"
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/PinnedClock.h"
+#include "tests/support/SaveFault.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -87,6 +89,8 @@ private Q_SLOTS:
     void valueThatDoesNotFitSkipsOnlyThatField();
     void savingTaskDeletedMeanwhileChangesNothing();
     void failedFirstSaveKeepsTheTaskNew();
+    void failedSaveAndCloseKeepsTheWindow_data();
+    void failedSaveAndCloseKeepsTheWindow();
     void reportButtonsSaveThenReport_data();
     void reportButtonsSaveThenReport();
 
@@ -559,13 +563,15 @@ void tst_TaskEditor::valueThatDoesNotFitSkipsOnlyThatField()
 {
     auto pForm = OpenStored(m_lManual);
     pForm->SetDescription(QStringLiteral("Write the manual, second edition"));
-    pForm->SetScope(QString(300, QLatin1Char('s')));
+    // No entry box takes more than its column holds; a creation date that reads as no date
+    // is a value its field cannot store.
+    pForm->lblCreated()->setText(QStringLiteral("someday"));
     pForm->SetPriority(QStringLiteral("Low"));
     QTest::mouseClick(pForm->cmdAction(0), Qt::LeftButton);
     QCOMPARE(m_Boxes->Texts(), QStringList());
     QCOMPARE(Field(m_lManual, QStringLiteral("Description")).toString(), QStringLiteral("Write the manual, second edition"));
     QCOMPARE(Field(m_lManual, QStringLiteral("Priority")).toString(), QStringLiteral("Low"));
-    QCOMPARE(Field(m_lManual, QStringLiteral("Scope")).toString(), QStringLiteral("Alpha Test DB"));
+    QCOMPARE(StoredDate(Field(m_lManual, QStringLiteral("Created"))), QDate(2026, 1, 15));
 }
 
 void tst_TaskEditor::savingTaskDeletedMeanwhileChangesNothing()
@@ -614,6 +620,58 @@ void tst_TaskEditor::failedFirstSaveKeepsTheTaskNew()
     QCOMPARE(Field(pForm->ID(), QStringLiteral("Description")).toString(), QStringLiteral("Not yet"));
     QCOMPARE(Field(m_lManual, QStringLiteral("Description")).toString(), QStringLiteral("Write the manual"));
     QCOMPARE(Field(m_lPending, QStringLiteral("Description")).toString(), QStringLiteral("Plan the release"));
+}
+
+void tst_TaskEditor::failedSaveAndCloseKeepsTheWindow_data()
+{
+    SaveFault::AddRows();
+}
+
+void tst_TaskEditor::failedSaveAndCloseKeepsTheWindow()
+{
+    QFETCH(bool, newRow);
+    QFETCH(int, fault);
+    auto pForm = newRow ? OpenNew() : OpenStored(m_lManual);
+    SaveFault oFault(*m_Db, QStringLiteral("Tasks"), QStringLiteral("Description"), newRow ? 0 : m_lManual);
+    if (!oFault.Cause(SaveFault::Kind(fault)))
+        QSKIP("only SQLite has a database file to lose");
+    const QString sTyped = QStringLiteral("Typed at this desk");
+    const QString sScope = QStringLiteral("Gamma rollout");
+    pForm->show();
+    pForm->txtDescription()->clear();
+    QTest::keyClicks(pForm->txtDescription(), sTyped);
+    pForm->cboScope()->lineEdit()->clear();
+    QTest::keyClicks(pForm->cboScope()->lineEdit(), sScope);
+    const auto fnStoredAnywhere = [&] {
+        return m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Tasks WHERE Description = ?"), {sTyped}).toInt();
+    };
+
+    QTest::mouseClick(pForm->cmdAction(1), Qt::LeftButton);
+    QVERIFY(pForm->isVisible());
+    QCOMPARE(pForm->Description(), sTyped);
+    QCOMPARE(pForm->Scope(), sScope);
+    QCOMPARE(m_Boxes->Requests().size(), 1);
+    QVERIFY(!m_Provider->EditingRecord());
+    QCOMPARE(fnStoredAnywhere(), 0);
+
+    m_Boxes->Clear();
+    const bool bRemoved = oFault.Remove();
+    QTest::mouseClick(pForm->cmdAction(1), Qt::LeftButton);
+    if (!bRemoved) {
+        // The task is gone for good: the text stays on screen for as long as it is wanted.
+        QVERIFY(pForm->isVisible());
+        QCOMPARE(pForm->Description(), sTyped);
+        QCOMPARE(m_Boxes->Requests().size(), 1);
+        QCOMPARE(fnStoredAnywhere(), 0);
+        return;
+    }
+    QVERIFY(!pForm->isVisible());
+    QCOMPARE(pForm->result(), int(QDialog::Accepted));
+    QCOMPARE(m_Boxes->Texts(), QStringList());
+    QCOMPARE(Field(pForm->ID(), QStringLiteral("Description")).toString(), sTyped);
+    QCOMPARE(Field(pForm->ID(), QStringLiteral("Scope")).toString(), sScope);
+    QCOMPARE(fnStoredAnywhere(), 1);
+    QCOMPARE(TaskCount(), newRow ? 3 : 2);
 }
 
 void tst_TaskEditor::reportButtonsSaveThenReport_data()

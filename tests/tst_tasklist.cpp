@@ -416,7 +416,8 @@ void tst_TaskList::deleteTask()
         m_Db->Values(QStringLiteral("SELECT Description FROM Tasks_Archive WHERE Assigned = ?"), {"Dan O'Neil"});
     QCOMPARE(vArchived, yes ? QVariantList{QStringLiteral("Release notes")} : QVariantList{});
     QCOMPARE(GridColumnText(*m_Tasks->Window()->grdTasks(), QStringLiteral("ID")).contains(QString::number(m_lNotes)), !yes);
-    QCOMPARE(oUpdated.size(), 0);
+    // The other task views hear of a deletion as of a save.
+    QCOMPARE(oUpdated.size(), yes ? 1 : 0);
 }
 
 void tst_TaskList::deleteKeepsTaskWhenArchiveFails()

@@ -15,6 +15,7 @@
 #include "reports/DisplayFormat.h"
 #include "tasks/frmTask.h"
 #include "tests/support/MsgBoxRecorder.h"
+#include "tests/support/SaveFault.h"
 #include "tests/support/TestDatabase.h"
 #include "app/PopupMenu.h"
 #include "reports/clsReports.h"
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void timeThatIsNoTimeIsReported();
     void saveTwiceAddsOneThenUpdatesIt();
     void closeAloneSavesNothing();
+    void failedSaveAndCloseKeepsTheEditor_data();
+    void failedSaveAndCloseKeepsTheEditor();
     void deleteAppointment_data();
     void deleteAppointment();
     void addTask_data();
@@ -126,6 +129,8 @@ private Q_SLOTS:
     void taskReportNamedAfterItsTask();
     void taskExportWritesTheFile();
     void deferredRefresh();
+    void appointmentsRefresh_data();
+    void appointmentsRefresh();
     void closeAndReopenRebuilds();
 
 private:
@@ -947,6 +952,64 @@ void tst_Today::closeAloneSavesNothing()
     QCOMPARE(AppointmentCount(), 10);
 }
 
+void tst_Today::failedSaveAndCloseKeepsTheEditor_data()
+{
+    SaveFault::AddRows();
+}
+
+void tst_Today::failedSaveAndCloseKeepsTheEditor()
+{
+    QFETCH(bool, newRow);
+    QFETCH(int, fault);
+    frmToday& fToday = Open();
+    const long lID = newRow ? 0 : m_Apt.value(QStringLiteral("Dentist"));
+    if (!newRow)
+        SelectRow(fToday.grdAppointments(), QStringLiteral("Dentist"), 3);
+    SaveFault oFault(*m_Db, QStringLiteral("Appointments"), QStringLiteral("Appointment"), lID);
+    if (!oFault.Cause(SaveFault::Kind(fault)))
+        QSKIP("only SQLite has a database file to lose");
+    const QString sTyped = QStringLiteral("Dentist, moved to Friday");
+    bool bOpenAfterFailure = false;
+    bool bOpenAtEnd = true;
+    bool bRemoved = false;
+    QString sShown;
+    qsizetype cFailureBoxes = 0;
+    qsizetype cEndBoxes = 0;
+    OnModal([&] {
+        frmAppointment* pAppt = m_Today->AppointmentEditor();
+        pAppt->SetAptDate(kToday);
+        pAppt->txtAppointment()->clear();
+        QTest::keyClicks(pAppt->txtAppointment(), sTyped);
+        pAppt->cmdAction(0)->click();
+        bOpenAfterFailure = pAppt->isVisible();
+        sShown = pAppt->Apt().toString();
+        cFailureBoxes = m_Boxes->Requests().size();
+        m_Boxes->Clear();
+        bRemoved = oFault.Remove();
+        pAppt->cmdAction(0)->click();
+        bOpenAtEnd = pAppt->isVisible();
+        cEndBoxes = m_Boxes->Requests().size();
+    });
+    Q_EMIT fToday.ModifyAppointment(newRow ? 0 : 1);
+    QVERIFY(bOpenAfterFailure);
+    QCOMPARE(sShown, sTyped);
+    QCOMPARE(cFailureBoxes, 1);
+    const int cStored =
+        m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Appointments WHERE Appointment = ?"), {sTyped}).toInt();
+    if (!bRemoved) {
+        // The appointment is gone for good: the text stays on screen until the user closes it.
+        QVERIFY(bOpenAtEnd);
+        QCOMPARE(cEndBoxes, 1);
+        QCOMPARE(cStored, 0);
+        return;
+    }
+    QVERIFY(!bOpenAtEnd);
+    QCOMPARE(cEndBoxes, 0);
+    QCOMPARE(cStored, 1);
+    QCOMPARE(AppointmentCount(), newRow ? 11 : 10);
+    QVERIFY(Appointments().contains(sTyped));
+}
+
 void tst_Today::deleteAppointment_data()
 {
     QTest::addColumn<int>("answer");
@@ -1083,6 +1146,7 @@ void tst_Today::deleteTaskArchivesFirst()
     SelectRow(grd, sTask, manager ? 4 : 3);
     if (archiveRefused)
         m_Db->Refuse(QStringLiteral("Tasks_Archive"), QStringLiteral("INSERT"));
+    QSignalSpy oUpdated(m_Today.get(), &clsToday::TaskUpdated);
     m_Boxes->Answer(QMessageBox::StandardButton(answer));
     QTest::keyClick(grd->View(), Qt::Key_Delete);
     QCOMPARE(m_Boxes->Texts().first(), QStringLiteral("Confirm deletion of task: ") + sTask);
@@ -1095,6 +1159,8 @@ void tst_Today::deleteTaskArchivesFirst()
     QCOMPARE(cTasks, bYes ? 0 : 1);
     QCOMPARE(cArchived, bYes ? 1 : 0);
     QCOMPARE(Column(grd, manager ? 4 : 3).contains(sTask), !bYes);
+    // The other task views hear of a deletion as of a save.
+    QCOMPARE(oUpdated.count(), bYes ? 1 : 0);
 }
 
 void tst_Today::terminateFromPopup_data()
@@ -1313,6 +1379,42 @@ void tst_Today::deferredRefresh()
     QVERIFY(!Appointments().contains(QStringLiteral("Late call")));
 
     // A second activation without a refresh reads nothing.
+    Q_EMIT fToday.Activate();
+    QCOMPARE(vCaptions.size(), 1);
+}
+
+void tst_Today::appointmentsRefresh_data()
+{
+    QTest::addColumn<bool>("tasksToo");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("appointments only") << false << QStringLiteral(" (refreshing appointments...)");
+    QTest::newRow("with the task lists") << true << QStringLiteral(" (refreshing task lists...)");
+}
+
+// Another desk changed the appointments: they are read again on the next activation.
+void tst_Today::appointmentsRefresh()
+{
+    QFETCH(bool, tasksToo);
+    QFETCH(QString, note);
+    frmToday& fToday = Open();
+    const QString sCaption = fToday.windowTitle();
+    AddTask(kManager, kToday, QStringLiteral("Call the landlord"));
+    AddAppointment(kToday, QTime(17, 0), QStringLiteral("Late call"), 1);
+    m_Today->RefreshAppointments();
+    if (tasksToo)
+        m_Today->Refresh();
+    QVERIFY(m_Today->AppointmentsRefreshPending());
+
+    QStringList vCaptions;
+    connect(m_Today->ApptDP().get(), &clsDataProvider::DataMemberChanged, this,
+            [&] { vCaptions << fToday.windowTitle(); });
+    Q_EMIT fToday.Activate();
+    QCOMPARE(vCaptions, QStringList{sCaption + note});
+    QCOMPARE(fToday.windowTitle(), sCaption);
+    QVERIFY(!m_Today->AppointmentsRefreshPending());
+    QVERIFY(Appointments().contains(QStringLiteral("Late call")));
+    QCOMPARE(MngTasks().contains(QStringLiteral("Call the landlord")), tasksToo);
+
     Q_EMIT fToday.Activate();
     QCOMPARE(vCaptions.size(), 1);
 }

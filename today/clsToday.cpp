@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 constexpr long kAptReport = 3;
@@ -73,6 +75,11 @@ void clsToday::Show()
 void clsToday::Refresh()
 {
     m_bRefreshPending = true;
+}
+
+void clsToday::RefreshAppointments()
+{
+    m_bAptRefreshPending = true;
 }
 
 frmToday* clsToday::Window() const
@@ -176,20 +183,26 @@ void clsToday::mf_Today_Unloaded()
 
 void clsToday::mf_Today_Activate()
 {
-    if (!m_bRefreshPending || !mf_Today)
+    if ((!m_bRefreshPending && !m_bAptRefreshPending) || !mf_Today)
         return;
     // Cleared first: the busy pointer lets pending events run, among them another activation.
-    m_bRefreshPending = false;
+    const bool bTasks = std::exchange(m_bRefreshPending, false);
+    const bool bAppointments = std::exchange(m_bAptRefreshPending, false);
     basMain::Hourglass oBusy;
     if (!mf_Today)
         return;
     const QString sCaption = mf_Today->Caption();
-    mf_Today->SetCaption(sCaption + QStringLiteral(" (refreshing task lists...)"));
-    mo_DP_Mng_Tasks->Requery();
-    mo_DP_Asg_Tasks->Requery();
-    auto pPickList = std::make_shared<clsPickList>();
-    pPickList->Init(*m_DataService);
-    m_PickList = std::move(pPickList);
+    mf_Today->SetCaption(sCaption + (bTasks ? QStringLiteral(" (refreshing task lists...)")
+                                            : QStringLiteral(" (refreshing appointments...)")));
+    if (bAppointments)
+        mo_DPApts->Requery();
+    if (bTasks) {
+        mo_DP_Mng_Tasks->Requery();
+        mo_DP_Asg_Tasks->Requery();
+        auto pPickList = std::make_shared<clsPickList>();
+        pPickList->Init(*m_DataService);
+        m_PickList = std::move(pPickList);
+    }
     if (mf_Today)
         mf_Today->SetCaption(sCaption);
 }
@@ -260,7 +273,9 @@ void clsToday::mf_Today_ModifyAppointment(long tMode)
         if (MsgBox::Show(QStringLiteral("Confirm Appointment Deletion for ") + m_Apt.sText, MsgBox::Icon::Question,
                          QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes)
-            mo_DPApts->Delete();
+            mo_DPApts->DeleteOrReread(
+                {QStringLiteral("This appointment has been changed or deleted by another user. Nothing was deleted."),
+                 QStringLiteral("Error deleting this appointment: %1")});
         return;
     }
     if (tMode != 0 && tMode != 1)
@@ -320,9 +335,9 @@ void clsToday::mf_Today_ModifyTask(long tType, long tMode)
                          QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes)
             return;
-        // A task whose copy could not be archived is kept.
+        // Copied and deleted together, or neither; the data service tells why not.
         if (m_DataService->ArchiveTask(oProvider))
-            oProvider.Delete();
+            Q_EMIT TaskUpdated();
         break;
     }
     default:
@@ -365,13 +380,8 @@ void clsToday::mf_Today_PopUpMenu(long ePopMode, long eGridType)
     if (oRS.Eof())
         return;
     oRS.SetValue(QStringLiteral("Status"), QStringLiteral("Terminated"));
-    oProvider.Update();
-    if (oProvider.EditingRecord()) {
-        // The provider has told why; a change left pending would be saved by the next move.
-        oProvider.Cancel();
-        return;
-    }
-    oProvider.Requery();
+    if (oProvider.UpdateOrReread())
+        oProvider.Requery();
 }
 
 void clsToday::mf_Today_Report(long tRptType)
@@ -423,16 +433,18 @@ void clsToday::mf_Appt_Save()
     basMain::Hourglass oBusy;
     clsDataProvider& oProvider = *mo_DPApts;
     RecordSet& oRS = *oProvider.PrimaryRecordSet();
+    bool bSaved = false;
     if (mf_Appt->Mode() == 0) {
         oProvider.AddNew();
         if (WriteAppointment(oRS))
             oProvider.Update();
-        if (oProvider.EditingRecord()) {
+        bSaved = !oProvider.EditingRecord();
+        if (bSaved) {
+            oProvider.MoveLast();
+            mf_Appt->SetID(long(oRS.Value(QStringLiteral("ID")).toLongLong()));
+        } else {
             oProvider.Cancel();
-            return;
         }
-        oProvider.MoveLast();
-        mf_Appt->SetID(long(oRS.Value(QStringLiteral("ID")).toLongLong()));
     } else {
         // The editor's appointment may lie outside the filter now (its date changed): look
         // for it among all rows, so that no other row is ever written.
@@ -442,14 +454,16 @@ void clsToday::mf_Appt_Save()
         const bool bWritten = WriteAppointment(oRS);
         if (bWritten)
             oProvider.Update();
-        const bool bSaved = bWritten && !oProvider.EditingRecord();
+        bSaved = bWritten && !oProvider.EditingRecord();
         if (oProvider.EditingRecord())
             oProvider.Cancel();
         oProvider.Filter(sFilter);
-        if (!bSaved)
-            return;
     }
-    mf_Appt->SetMode(1);
+    if (bSaved && mf_Appt) {
+        mf_Appt->SetMode(1);
+        mf_Appt->SaveSucceeded();
+    }
+    // Read again after a refused save too: the next one then starts from the row as stored.
     oProvider.Requery();
     if (mf_Today)
         mf_Today->grdAppointments()->Rebind();

@@ -37,6 +37,9 @@ public:
               std::shared_ptr<clsPickList> oPickList);
     void Show();
     void Refresh() override;
+    // Marks the appointments stale as well (another desk changed them): they are re-read on
+    // the next activation, with the task lists if those are stale too.
+    void RefreshAppointments();
 
     // The appointments and the manager's open tasks, as the agent window reads them.
     std::shared_ptr<clsDataProvider> ApptDP() const { return mo_DPApts; }
@@ -48,6 +51,7 @@ public:
     frmAppointment* AppointmentEditor() const;
     frmTask* TaskEditor() const;
     bool RefreshPending() const { return m_bRefreshPending; }
+    bool AppointmentsRefreshPending() const { return m_bAptRefreshPending; }
     std::shared_ptr<clsDataProvider> AsgTasks() const { return mo_DP_Asg_Tasks; }
 
     // Today's date comes from here (the system clock unless replaced); set before Show.
@@ -110,6 +114,7 @@ private:
     QString m_sAptFilter;
     long m_lTaskOrigin = 0;
     bool m_bRefreshPending = false;
+    bool m_bAptRefreshPending = false;
 
     Clock m_fnToday;
 };

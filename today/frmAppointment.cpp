@@ -221,12 +221,20 @@ QPushButton* frmAppointment::cmdAction(int iIndex) const
 
 // ---- buttons ----------------------------------------------------------------------------
 
+bool frmAppointment::RaiseSave()
+{
+    m_bSaved = false;
+    Q_EMIT Save();
+    return m_bSaved;
+}
+
 void frmAppointment::cmdAction_Click(int iIndex)
 {
     switch (iIndex) {
     case 0:
-        Q_EMIT Save();
-        accept();
+        // A save that failed leaves the dialog open with what was typed.
+        if (RaiseSave())
+            accept();
         break;
     case 1:
         reject();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ColumnWidth.h"
+
 #include <QDialog>
 #include <QVariant>
 #include <memory>
@@ -26,7 +28,7 @@ class frmAppointment : public QDialog
     Q_PROPERTY(short Category READ Category WRITE SetCategory)
 
 public:
-    static constexpr int AppointmentMaxLength = 50;
+    static constexpr int AppointmentMaxLength = ColumnWidth::Appointment;
 
     explicit frmAppointment(QWidget* pParent = nullptr);
     ~frmAppointment() override;
@@ -51,6 +53,9 @@ public:
     // The item data of the selected category; writing one that no entry has changes nothing.
     short Category() const;
     void SetCategory(short iCategory);
+    // The controller's answer to Save when the appointment was stored: only then does
+    // "Save && Close" close.
+    void SaveSucceeded() { m_bSaved = true; }
 
     QWidget* datApt() const;
     QLineEdit* txtTime() const { return m_txtTime; }
@@ -69,6 +74,8 @@ private Q_SLOTS:
 
 private:
     void BuildLayout();
+    // Raises Save; true when the controller reported the appointment stored.
+    bool RaiseSave();
 
     std::unique_ptr<DateBox> m_datApt;
     QLineEdit* m_txtTime = nullptr;
@@ -80,4 +87,5 @@ private:
 
     long m_ID = 0;
     long m_Mode = 0;
+    bool m_bSaved = false;
 };

@@ -11,6 +11,7 @@
 #include <QTextStream>
 #include <atomic>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +127,33 @@ QVariantList TestDatabase::Values(const QString& sSQL, const QVariantList& vPara
     return vValues;
 }
 
+QStringList TestDatabase::Rows(const QString& sSQL) const
+{
+    auto pStatement = m_Connection->NewStatement();
+    pStatement->Execute(sSQL);
+    QStringList vRows;
+    std::vector<QVariant> vRow;
+    while (pStatement->NextRow(vRow)) {
+        QStringList vFields;
+        for (const QVariant& vValue : vRow)
+            vFields << (IsNull(vValue) ? QStringLiteral("<null>") : vValue.toString());
+        vRows << vFields.join(QLatin1Char('|'));
+    }
+    return vRows;
+}
+
+QString TestDatabase::OtherSession() const
+{
+    QFile oPgPass(qEnvironmentVariable("PGPASSFILE"));
+    if (!oPgPass.open(QIODevice::ReadOnly))
+        throw AppError(ErrorNumber::General, QStringLiteral("TestDatabase"), QStringLiteral("no PGPASSFILE"));
+    const QString sPassword = QString::fromUtf8(oPgPass.readLine()).trimmed().section(QLatin1Char(':'), 4);
+    Exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS dblink"));
+    return QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
+        .arg(Env("PLANWRIGHT_PG_HOST", "127.0.0.1"), Env("PLANWRIGHT_PG_PORT", "54329"),
+             Env("PLANWRIGHT_PG_USER", "planwright"), sPassword, m_PgDatabase);
+}
+
 int TestDatabase::Count(const QString& sTable) const
 {
     return Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sTable)).toInt();
@@ -134,6 +162,29 @@ int TestDatabase::Count(const QString& sTable) const
 QVariant TestDatabase::TaskField(long lID, const QString& sField) const
 {
     return Scalar(QStringLiteral("SELECT %1 FROM Tasks WHERE ID = ?").arg(sField), {qlonglong(lID)});
+}
+
+int TestDatabase::ColumnWidth(const QString& sTable, const QString& sColumn) const
+{
+    auto pStatement = m_Connection->NewStatement();
+    pStatement->Execute(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(sColumn, sTable));
+    return pStatement->Columns().value(0).MaxLength;
+}
+
+void TestDatabase::TakeFileAway() const
+{
+    const QString sFile = m_Dir.filePath(QStringLiteral("test.db"));
+    const QString sKept = m_Dir.filePath(QStringLiteral("test.db.kept"));
+    if (::link(QFile::encodeName(sFile).constData(), QFile::encodeName(sKept).constData()) != 0
+        || !QFile::remove(sFile))
+        throw AppError(ErrorNumber::General, QStringLiteral("TestDatabase"), QStringLiteral("cannot unname ") + sFile);
+}
+
+void TestDatabase::PutFileBack() const
+{
+    const QString sFile = m_Dir.filePath(QStringLiteral("test.db"));
+    if (!QFile::rename(m_Dir.filePath(QStringLiteral("test.db.kept")), sFile))
+        throw AppError(ErrorNumber::General, QStringLiteral("TestDatabase"), QStringLiteral("cannot rename ") + sFile);
 }
 
 long TestDatabase::AddTask(const QList<QPair<QString, QVariant>>& vFields) const

@@ -36,6 +36,11 @@ public:
     QVariant Scalar(const QString& sSQL, const QVariantList& vParams = {}) const;
     // The first column of every row.
     QVariantList Values(const QString& sSQL, const QVariantList& vParams = {}) const;
+    // Every row, each as its columns' texts joined by "|" (Null as "<null>").
+    QStringList Rows(const QString& sSQL) const;
+    // PostgreSQL: readies dblink and returns the connection string of a second session on
+    // this database, for a trigger that plays another user in the middle of a transaction.
+    QString OtherSession() const;
     OdbcConnection& Connection() const { return *m_Connection; }
     // From now on the engine refuses sEvent ("INSERT", "UPDATE", "DELETE") on sTable, until
     // Allow is called for the same pair.
@@ -46,6 +51,13 @@ public:
     // The rows of a table, and one field of the task with that ID.
     int Count(const QString& sTable) const;
     QVariant TaskField(long lID, const QString& sField) const;
+    // Characters a text column holds, as the driver describes it; 0 when unlimited.
+    int ColumnWidth(const QString& sTable, const QString& sColumn) const;
+    // SQLite: the database file loses its name while a second name keeps its contents, as
+    // when it is deleted under a running program; the engine then refuses every write as to
+    // a read-only database. PutFileBack gives it its name again.
+    void TakeFileAway() const;
+    void PutFileBack() const;
 
 private:
     QTemporaryDir m_Dir;

@@ -7,12 +7,15 @@
 class TestHub : public clsApplication
 {
 public:
+    using clsApplication::WatchOtherDesks;
+    using clsApplication::m_DataService;
     using clsApplication::m_ProjectWindows;
     using clsApplication::m_SourceWindows;
     using clsApplication::m_TaskWindows;
     using clsApplication::mf_Agent;
     using clsApplication::mf_Parent;
     using clsApplication::mo_Archive;
+    using clsApplication::mo_ChangeNotices;
     using clsApplication::mo_Projects;
     using clsApplication::mo_Tasks;
     using clsApplication::mo_Today;

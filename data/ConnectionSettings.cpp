@@ -1,0 +1,71 @@
+#include "data/ConnectionSettings.h"
+
+#include "data/FileDsn.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsKey(const FileDsn::Attribute& a, const char* szKey)
+{
+    return a.Key.compare(QLatin1String(szKey), Qt::CaseInsensitive) == 0;
+}
+
+// The value of the first attribute named szKey, or a null text.
+QString ValueOf(const QList<FileDsn::Attribute>& vAttributes, const char* szKey)
+{
+    const auto it = std::find_if(vAttributes.begin(), vAttributes.end(),
+                                 [&](const FileDsn::Attribute& a) { return IsKey(a, szKey); });
+    return it == vAttributes.end() ? QString() : it->Value;
+}
+
+bool Has(const QList<FileDsn::Attribute>& vAttributes, const char* szKey)
+{
+    return !ValueOf(vAttributes, szKey).isNull();
+}
+
+// A count of seconds or milliseconds from the data source; iDefault when absent or not a
+// number of at least 0.
+int NumberOf(const QList<FileDsn::Attribute>& vAttributes, const char* szKey, int iDefault)
+{
+    bool bOK = false;
+    const int iValue = ValueOf(vAttributes, szKey).toInt(&bOK);
+    return bOK && iValue >= 0 ? iValue : iDefault;
+}
+
+void Remove(QList<FileDsn::Attribute>& vAttributes, const char* szKey)
+{
+    vAttributes.removeIf([&](const FileDsn::Attribute& a) { return IsKey(a, szKey); });
+}
+
+}
+
+ConnectionSettings::ConnectionSettings(const QString& sExpanded)
+{
+    QList<FileDsn::Attribute> vAttributes = FileDsn::Attributes(sExpanded);
+    const QString sDriver = ValueOf(vAttributes, "DRIVER");
+    m_SQLite = sDriver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    const bool bPostgres = sDriver.contains(QLatin1String("postgres"), Qt::CaseInsensitive)
+                           || sDriver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+    m_QueryTimeout = NumberOf(vAttributes, "QueryTimeout", DefaultTimeout);
+    m_LoginTimeout = NumberOf(vAttributes, "LoginTimeout", DefaultTimeout);
+    Remove(vAttributes, "QueryTimeout");
+    Remove(vAttributes, "LoginTimeout");
+    if (m_SQLite) {
+        m_DatabaseFile = ValueOf(vAttributes, "Database");
+        m_LockWaitMs = NumberOf(vAttributes, "Timeout", m_QueryTimeout * 1000);
+        Remove(vAttributes, "Timeout");
+        // Not 0, which the driver takes for its default of 100 seconds.
+        vAttributes.append({QStringLiteral("Timeout"), QStringLiteral("1")});
+    } else if (bPostgres && m_QueryTimeout > 0 && !Has(vAttributes, "pqopt")
+               && !Has(vAttributes, "KeepaliveTime")) {
+        // Idle connections are probed after a query timeout, then every few seconds; data
+        // the server does not acknowledge for that long breaks the connection.
+        vAttributes.append({QStringLiteral("pqopt"),
+                            QStringLiteral("keepalives_idle=%1 keepalives_interval=%2 tcp_user_timeout=%3")
+                                .arg(m_QueryTimeout)
+                                .arg(std::max(1, m_QueryTimeout / 6))
+                                .arg(m_QueryTimeout * 1000)});
+    }
+    m_DriverConnect = FileDsn::Join(vAttributes);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+// What a connection takes from its data source besides the driver's own keys, and the string
+// it then gives the driver. Planwright's keys, in seconds (0: no limit):
+//   QueryTimeout  the longest a statement waits for the server's answer (default 30)
+//   LoginTimeout  the longest connecting waits (default 30)
+// SQLite's own Timeout (milliseconds) is how long a statement waits for another user's lock;
+// when it is not given, the query timeout.
+class ConnectionSettings
+{
+public:
+    static constexpr int DefaultTimeout = 30;
+
+    // sExpanded: a connection string whose FileDSN is already expanded (FileDsn::Expand).
+    explicit ConnectionSettings(const QString& sExpanded);
+
+    bool IsSQLite() const { return m_SQLite; }
+    // SQLite: the database file the data source names.
+    const QString& DatabaseFile() const { return m_DatabaseFile; }
+    int QueryTimeout() const { return m_QueryTimeout; }
+    int LoginTimeout() const { return m_LoginTimeout; }
+    int LockWaitMs() const { return m_LockWaitMs; }
+
+    // The connection string for the driver, without Planwright's keys. SQLite gets Timeout=1:
+    // its driver tries a statement that found the file locked once more and restarts its
+    // clock for that try, so every wait took twice the Timeout; the connection does the
+    // waiting instead (OdbcConnection::WaitingForLocks). psqlODBC gets TCP keepalives and a
+    // TCP user timeout, so that a server that stopped answering is given up after the query
+    // timeout.
+    const QString& DriverConnect() const { return m_DriverConnect; }
+
+private:
+    bool m_SQLite = false;
+    QString m_DatabaseFile;
+    int m_QueryTimeout = DefaultTimeout;
+    int m_LoginTimeout = DefaultTimeout;
+    int m_LockWaitMs = DefaultTimeout * 1000;
+    QString m_DriverConnect;
+};
