@@ -151,7 +151,7 @@ void clsProjects::mf_Projects_Activate()
     basMain::Hourglass oBusy;
     const QString sCaption = mf_Projects->Caption();
     mf_Projects->SetCaption(sCaption + QStringLiteral(" (refreshing project data...)"));
-    mo_DataProvider->Requery();
+    mo_DataProvider->Reread();
     if (mf_Projects)
         mf_Projects->SetCaption(sCaption);
 }

@@ -90,7 +90,7 @@ void clsArchive::mf_Archive_Activate()
         return;
     const QString sCaption = mf_Archive->Caption();
     mf_Archive->SetCaption(sCaption + QStringLiteral(" (refreshing archive...)"));
-    mo_DataProvider->Requery();
+    mo_DataProvider->Reread();
     if (mf_Archive)
         mf_Archive->SetCaption(sCaption);
 }

@@ -95,8 +95,9 @@ void clsTasks::SortTaskGrid(const QString& sCriteria)
 
 void clsTasks::RefreshProvider()
 {
+    // An empty list re-reads too: what another desk added since must show.
     if (mo_DataProvider)
-        mo_DataProvider->Requery();
+        mo_DataProvider->Reread();
 }
 
 void clsTasks::Refresh()
@@ -307,7 +308,7 @@ void clsTasks::mf_Tasks_Activate()
     basMain::Hourglass oBusy;
     const QString sCaption = mf_Tasks->Caption();
     mf_Tasks->SetCaption(sCaption + QStringLiteral(" (refreshing tasks...)"));
-    mo_DataProvider->Requery();
+    mo_DataProvider->Reread();
     // The next editor offers the current resources, priorities and sources.
     auto pPickList = std::make_shared<clsPickList>();
     pPickList->Init(*m_DataService);

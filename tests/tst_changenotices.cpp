@@ -118,6 +118,7 @@ private Q_SLOTS:
     void otherDeskMarksViewsStale_data();
     void otherDeskMarksViewsStale();
     void otherDeskSaveIsReadOnActivation();
+    void emptyListReadsOtherDeskTask();
     void ownChangeIsNotToldAgain_data();
     void ownChangeIsNotToldAgain();
     void listenerLivesThroughServerRestart();
@@ -318,6 +319,23 @@ void tst_ChangeNotices::otherDeskSaveIsReadOnActivation()
     Q_EMIT fTasks.Activate();
     QCOMPARE(vCaptions, (QStringList{"Master Task List (refreshing tasks...)", "Master Task List"}));
     QVERIFY(GridColumnText(*fTasks.grdTasks(), QStringLiteral("Description")).contains("Rewritten elsewhere"));
+}
+
+// A list with nothing in it still reads what another desk added.
+void tst_ChangeNotices::emptyListReadsOtherDeskTask()
+{
+    m_Db->Exec(QStringLiteral("DELETE FROM Tasks"));
+    StartHub();
+    m_Tasks->Show(QString());
+    frmTasks& fTasks = *m_Tasks->Window();
+    QVERIFY(QTest::qWaitForWindowActive(&fTasks));
+    QCOMPARE(GridColumnText(*fTasks.grdTasks(), QStringLiteral("Description")), QStringList());
+
+    m_Db->AddTask({{"Project", "Apollo"}, {"Assigned", "Ana Lima"}, {"Description", "Added elsewhere"},
+                   {"Status", "Active"}, {"Complete", QDate(2026, 4, 30)}});
+    QTRY_VERIFY_WITH_TIMEOUT(m_Tasks->RefreshPending(), kNoticeTimeoutMs);
+    Q_EMIT fTasks.Activate();
+    QCOMPARE(GridColumnText(*fTasks.grdTasks(), QStringLiteral("Description")), QStringList{"Added elsewhere"});
 }
 
 void tst_ChangeNotices::ownChangeIsNotToldAgain_data()

@@ -194,11 +194,12 @@ void clsToday::mf_Today_Activate()
     const QString sCaption = mf_Today->Caption();
     mf_Today->SetCaption(sCaption + (bTasks ? QStringLiteral(" (refreshing task lists...)")
                                             : QStringLiteral(" (refreshing appointments...)")));
+    // Empty lists re-read too: what another desk added since must show.
     if (bAppointments)
-        mo_DPApts->Requery();
+        mo_DPApts->Reread();
     if (bTasks) {
-        mo_DP_Mng_Tasks->Requery();
-        mo_DP_Asg_Tasks->Requery();
+        mo_DP_Mng_Tasks->Reread();
+        mo_DP_Asg_Tasks->Reread();
         auto pPickList = std::make_shared<clsPickList>();
         pPickList->Init(*m_DataService);
         m_PickList = std::move(pPickList);
