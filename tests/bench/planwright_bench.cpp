@@ -10,6 +10,7 @@
 #include "reports/ReportExporter.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportTemplate.h"
+#include "tests/bench/SqliteDsn.h"
 
 #include <QApplication>
 #include <QDate>
@@ -99,16 +100,6 @@ void ResetPeakResident()
 void Say(const QString& sText)
 {
     std::fprintf(stderr, "%s\n", qPrintable(sText));
-}
-
-QString WriteDsn(const QString& sFolder, const QString& sDatabase)
-{
-    const QString sDsn = QDir(sFolder).filePath(QStringLiteral("Bench.DSN"));
-    QFile oFile(sDsn);
-    if (!oFile.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw AppError(ErrorNumber::General, QStringLiteral("bench"), QStringLiteral("cannot write ") + sDsn);
-    QTextStream(&oFile) << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << sDatabase << "\nTimeout=10000\n";
-    return sDsn;
 }
 
 // --- the database ---------------------------------------------------------------------------
@@ -347,7 +338,7 @@ void Run(const Options& oOptions)
         throw AppError(ErrorNumber::General, QStringLiteral("bench"), QStringLiteral("no temporary folder"));
     const QString sDatabase =
         oOptions.sDbPath.isEmpty() ? oTemp.filePath(QStringLiteral("bench.db")) : oOptions.sDbPath;
-    const QString sDsn = WriteDsn(oTemp.path(), sDatabase);
+    const QString sDsn = WriteSqliteDsn(oTemp.path(), QStringLiteral("Bench.DSN"), sDatabase);
     EnsureDatabase(sDsn, sDatabase, oOptions.cTasks);
     const DataFacts oFacts = ReadFacts(sDatabase);
     const int cRepeat = oOptions.cRepeat;

@@ -16,6 +16,7 @@
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
 #include "tasks/clsTasks.h"
+#include "tests/bench/SqliteDsn.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,13 +78,8 @@ std::optional<Options> ParseOptions(const QStringList& vArgs)
 
 QString MakeSqliteDatabase(const QTemporaryDir& oDir)
 {
-    const QString sDsn = oDir.filePath(QStringLiteral("Bench.DSN"));
-    QFile oFile(sDsn);
-    if (!oFile.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw AppError(ErrorNumber::General, QStringLiteral("bench"), QStringLiteral("cannot write ") + sDsn);
-    QTextStream(&oFile) << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << oDir.filePath(QStringLiteral("bench.db"))
-                        << "\nTimeout=10000\n";
-    oFile.close();
+    const QString sDsn =
+        WriteSqliteDsn(oDir.path(), QStringLiteral("Bench.DSN"), oDir.filePath(QStringLiteral("bench.db")));
     OdbcConnection oConnection;
     oConnection.Open(QStringLiteral("FileDSN=") + sDsn);
     DatabaseSchema::Create(oConnection, SqlDialect(oConnection.DbmsName()));
