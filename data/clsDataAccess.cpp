@@ -8,6 +8,9 @@
 #include "data/OdbcStatement.h"
 #include "data/RecordSet.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 clsDataAccess::clsDataAccess() = default;
 
 clsDataAccess::~clsDataAccess()
@@ -159,7 +162,10 @@ int clsDataAccess::ExecuteInTransaction(const QList<SqlCommand>& vCommands)
 
 bool clsDataAccess::IsSerializationFailure(const AppError& e)
 {
-    return e.SqlState() == QLatin1String("40001") || e.SqlState() == QLatin1String("40P01");
+    // A unique key that a concurrent serializable transaction took first is the same kind of
+    // collision; a key that is really taken fails again on every attempt.
+    return e.SqlState() == QLatin1String("40001") || e.SqlState() == QLatin1String("40P01")
+           || e.SqlState() == QLatin1String("23505");
 }
 
 void clsDataAccess::SetSerializable(bool bOn)
@@ -184,6 +190,8 @@ void clsDataAccess::RunTransaction(const std::function<void()>& fnWork)
             }
             if (!IsSerializationFailure(e) || iAttempt == TransactionAttempts)
                 throw;
+            // Desks that collided once would collide again if they went on in step.
+            QThread::msleep(QRandomGenerator::global()->bounded(5, 20) * iAttempt);
         }
     }
 }

@@ -40,9 +40,10 @@ public:
     // Runs fnWork, which uses Execute, as one transaction: committed when it returns, rolled
     // back when it throws, and the error goes on to the caller. On PostgreSQL it runs
     // serializable, and when the engine gives it up for a concurrent one (serialization
-    // failure, deadlock) it runs again from the start, up to TransactionAttempts times.
+    // failure, deadlock, or a key a concurrent transaction took first) it runs again from the
+    // start after a short random pause, up to TransactionAttempts times.
     void RunTransaction(const std::function<void()>& fnWork);
-    static constexpr int TransactionAttempts = 4;
+    static constexpr int TransactionAttempts = 8;
     // The message box of a failed ExecuteSQL.
     void ReportExecuteFailure(const AppError& e);
 
