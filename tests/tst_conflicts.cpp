@@ -39,7 +39,7 @@ enum Action {
     TerminateInList, DeleteInList, TerminateInAgenda, DeleteInAgenda, Unarchive, DeleteSelected, DeleteAll,
     DeleteAppointment, DeleteProject
 };
-enum Fault { ChangedElsewhere, DeletedElsewhere, EngineRefuses };
+enum Fault { ChangedElsewhere, DeletedElsewhere, EngineRefuses, ConnectionLost };
 
 const QString kChanged = QStringLiteral("Changed at another desk");
 
@@ -84,6 +84,8 @@ QString Exactly(const QString& sText)
 // The last message the user sees, as a pattern.
 QString MessageOf(Action eAction, Fault eFault)
 {
+    if (eFault == ConnectionLost)
+        return QStringLiteral("The connection to the database was lost, so nothing was read or saved\\.");
     const bool bRefused = eFault == EngineRefuses;
     const QString sGoneFromArchive =
         Exactly(QStringLiteral("This task has already been unarchived or deleted by another user."));
@@ -402,7 +404,7 @@ void tst_Conflicts::viewActionSurvives_data()
         {DeleteProject, "delete a project"}};
     const std::pair<Fault, const char*> vFaults[] = {
         {ChangedElsewhere, "row changed elsewhere"}, {DeletedElsewhere, "row deleted elsewhere"},
-        {EngineRefuses, "engine refuses"}};
+        {EngineRefuses, "engine refuses"}, {ConnectionLost, "connection lost"}};
     for (const auto& [eAction, szAction] : vActions)
         for (const auto& [eFault, szFault] : vFaults)
             QTest::addRow("%s, %s", szAction, szFault) << int(eAction) << int(eFault);
@@ -428,6 +430,13 @@ void tst_Conflicts::viewActionSurvives()
     }
     if (fault == EngineRefuses)
         m_Db->Refuse(eAction == DeleteProject ? QStringLiteral("Tasks") : oTarget.Table, oTarget.RefusedWrite);
+    if (fault == ConnectionLost) {
+        if (TestDatabase::SelectedEngine() != TestDatabase::Engine::PostgreSQL)
+            QSKIP("an embedded SQLite file has no connection to lose");
+        // The server ends this desk's connections, as a restart would.
+        m_Db->Exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    }
     const QStringList vBefore = Database(*m_Db);
     m_View.Boxes->Clear();
 
@@ -441,12 +450,14 @@ void tst_Conflicts::viewActionSurvives()
     QCOMPARE(Database(*m_Db), vBefore);
     const QStringList vCopies = EveryTaskCopy(*m_Db);
     QCOMPARE(QSet<QString>(vCopies.begin(), vCopies.end()).size(), vCopies.size());
-    // The user was told.
-    QVERIFY(!m_View.Boxes->Texts().isEmpty());
-    const QString sLast = m_View.Boxes->Texts().last();
-    QVERIFY2(QRegularExpression(MessageOf(eAction, Fault(fault)), QRegularExpression::DotMatchesEverythingOption)
-                 .match(sLast)
-                 .hasMatch(), qPrintable(sLast));
+    // The user was told: last of all, but for a lost connection, which the action's own
+    // failure message may follow.
+    const QStringList vTexts = m_View.Boxes->Texts();
+    QVERIFY(!vTexts.isEmpty());
+    const QRegularExpression oTold(MessageOf(eAction, Fault(fault)), QRegularExpression::DotMatchesEverythingOption);
+    const QStringList vTold = fault == ConnectionLost ? vTexts : QStringList{vTexts.last()};
+    QVERIFY2(std::any_of(vTold.begin(), vTold.end(), [&oTold](const QString& s) { return oTold.match(s).hasMatch(); }),
+             qPrintable(vTexts.join(QLatin1String(" | "))));
 
     // The view shows the rows as stored, and the row that was current, or its neighbour.
     QCOMPARE(oRS.EditMode(), int(RecordSet::adEditNone));
