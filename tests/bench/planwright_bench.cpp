@@ -10,6 +10,7 @@
 #include "reports/ReportExporter.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportTemplate.h"
+#include "tests/bench/BenchSupport.h"
 #include "tests/bench/SqliteDsn.h"
 
 #include <QApplication>
@@ -22,9 +23,7 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,7 +32,8 @@
 
 #include <malloc.h>
 #include <sqlite3.h>
-#include <unistd.h>
+
+using namespace bench;
 
 namespace {
 
@@ -45,62 +45,6 @@ struct Options
 };
 
 const char* const kRawQuery = "SELECT * FROM Tasks ORDER BY Assigned, Project, Complete";
-
-double NowMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double TimeMs(const std::function<void()>& fnWork)
-{
-    const double dStart = NowMs();
-    fnWork();
-    return NowMs() - dStart;
-}
-
-double Median(std::vector<double> vTimes)
-{
-    if (vTimes.empty())
-        return 0.0;
-    std::sort(vTimes.begin(), vTimes.end());
-    const size_t n = vTimes.size();
-    return n % 2 ? vTimes[n / 2] : (vTimes[n / 2 - 1] + vTimes[n / 2]) / 2.0;
-}
-
-double ResidentMB()
-{
-    std::ifstream oStatm("/proc/self/statm");
-    long lPages = 0, lResident = 0;
-    oStatm >> lPages >> lResident;
-    return double(lResident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double PeakResidentMB()
-{
-    std::ifstream oStatus("/proc/self/status");
-    std::string sKey;
-    while (oStatus >> sKey) {
-        if (sKey == "VmHWM:") {
-            long lKb = 0;
-            oStatus >> lKb;
-            return double(lKb) / 1024.0;
-        }
-        oStatus.ignore(4096, '\n');
-    }
-    return 0.0;
-}
-
-// Lets VmHWM show the peak of one step only (Linux 4.0 and later; harmless elsewhere).
-void ResetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-void Say(const QString& sText)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(sText));
-}
 
 // --- the database ---------------------------------------------------------------------------
 
@@ -275,32 +219,6 @@ std::unique_ptr<clsDataProvider> OpenProvider(clsDataService& oService)
     return pProvider;
 }
 
-struct ResultRow
-{
-    QString sOperation;
-    double dValue = 0.0;     // milliseconds, or MB for memory
-    bool bRatio = true;      // shown against the raw read
-    QString sTarget;         // empty: no target
-    std::function<bool(double dValue, double dRaw)> fnMeets;
-    QString sUnit = QStringLiteral("ms");
-};
-
-void PrintTable(const std::vector<ResultRow>& vRows, double dRaw)
-{
-    std::printf("\n%-46s %12s %9s  %-16s %s\n", "operation", "median", "x raw", "target", "verdict");
-    std::printf("%s\n", std::string(96, '-').c_str());
-    for (const ResultRow& o : vRows) {
-        const QString sValue = QStringLiteral("%1 %2").arg(o.dValue, 0, 'f', o.dValue < 10 ? 2 : 1).arg(o.sUnit);
-        const QString sRatio = o.bRatio && dRaw > 0 ? QStringLiteral("%1").arg(o.dValue / dRaw, 0, 'f', 2)
-                                                     : QStringLiteral("-");
-        const QString sVerdict = o.sTarget.isEmpty() ? QStringLiteral("-")
-                                 : o.fnMeets(o.dValue, dRaw) ? QStringLiteral("PASS")
-                                                              : QStringLiteral("OVER");
-        std::printf("%-46s %12s %9s  %-16s %s\n", qPrintable(o.sOperation), qPrintable(sValue), qPrintable(sRatio),
-                    qPrintable(o.sTarget.isEmpty() ? QStringLiteral("-") : o.sTarget), qPrintable(sVerdict));
-    }
-}
-
 int Usage()
 {
     std::fprintf(stderr, "usage: planwright-bench [--tasks N] [--db PATH] [--repeat K]\n"
@@ -437,7 +355,6 @@ void Run(const Options& oOptions)
     if (!bTemplate)
         Say(sTemplateError);
 
-    const auto Within = [](double dLimit) { return [dLimit](double d, double) { return d <= dLimit; }; };
     std::vector<ResultRow> vRows;
     vRows.push_back({QStringLiteral("raw read (SQLite C API, %1 rows)").arg(cRawRows), dRaw, true,
                      QString(), {}});
