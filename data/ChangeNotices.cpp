@@ -20,14 +20,23 @@ std::unique_ptr<ChangeNotices> ChangeNotices::Watch(const std::shared_ptr<clsDat
         const auto oService = oWeak.lock();
         return oService ? oService->AskEachConnection(sSQL) : QVariantList{};
     };
+    std::unique_ptr<ChangeNotices> pNotices;
     switch (oDataService->Dialect().Kind()) {
     case SqlDialect::Engine::PostgreSQL:
-        return std::make_unique<PostgresChangeListener>(oDataService->DataSource(), std::move(fnAskOwn));
+        pNotices = std::make_unique<PostgresChangeListener>(oDataService->DataSource(), std::move(fnAskOwn));
+        break;
     case SqlDialect::Engine::SQLite:
-        return std::make_unique<SqliteChangePoller>(oDataService->DataSource(), std::move(fnAskOwn));
+        pNotices = std::make_unique<SqliteChangePoller>(oDataService->DataSource(), std::move(fnAskOwn));
+        break;
     default:
         return nullptr;
     }
+    // What the desk read before another desk's change is not handed to a new view.
+    connect(pNotices.get(), &ChangeNotices::TableChanged, pNotices.get(), [oWeak] {
+        if (const auto oService = oWeak.lock())
+            oService->TableChanged();
+    });
+    return pNotices;
 }
 
 ChangeNotices::ChangeNotices(AskOwnConnections fnAskOwn) : m_fnAskOwn(std::move(fnAskOwn))

@@ -38,6 +38,13 @@ void Remove(QList<FileDsn::Attribute>& vAttributes, const char* szKey)
     vAttributes.removeIf([&](const FileDsn::Attribute& a) { return IsKey(a, szKey); });
 }
 
+// The program's value of a key, whatever the data source says.
+void SetKey(QList<FileDsn::Attribute>& vAttributes, const char* szKey, const QString& sValue)
+{
+    Remove(vAttributes, szKey);
+    vAttributes.append({QString::fromLatin1(szKey), sValue});
+}
+
 }
 
 ConnectionSettings::ConnectionSettings(const QString& sExpanded)
@@ -54,11 +61,14 @@ ConnectionSettings::ConnectionSettings(const QString& sExpanded)
     if (m_SQLite) {
         m_DatabaseFile = ValueOf(vAttributes, "Database");
         m_LockWaitMs = NumberOf(vAttributes, "Timeout", m_QueryTimeout * 1000);
-        Remove(vAttributes, "Timeout");
         // Not 0, which the driver takes for its default of 100 seconds.
-        vAttributes.append({QStringLiteral("Timeout"), QStringLiteral("1")});
-    } else if (bPostgres && m_QueryTimeout > 0 && !Has(vAttributes, "pqopt")
-               && !Has(vAttributes, "KeepaliveTime")) {
+        SetKey(vAttributes, "Timeout", QStringLiteral("1"));
+        SetKey(vAttributes, "StepAPI", QStringLiteral("1"));
+    } else if (bPostgres) {
+        SetKey(vAttributes, "UseDeclareFetch", QStringLiteral("1"));
+        SetKey(vAttributes, "Fetch", QString::number(PostgresFetchRows));
+    }
+    if (bPostgres && m_QueryTimeout > 0 && !Has(vAttributes, "pqopt") && !Has(vAttributes, "KeepaliveTime")) {
         // Idle connections are probed after a query timeout, then every few seconds; data
         // the server does not acknowledge for that long breaks the connection.
         vAttributes.append({QStringLiteral("pqopt"),

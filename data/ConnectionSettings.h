@@ -28,8 +28,12 @@ public:
     // clock for that try, so every wait took twice the Timeout; the connection does the
     // waiting instead (OdbcConnection::WaitingForLocks). psqlODBC gets TCP keepalives and a
     // TCP user timeout, so that a server that stopped answering is given up after the query
-    // timeout.
+    // timeout. Both drivers are set to read a result a piece at a time, whatever the data
+    // source says: SQLite step by step (StepAPI), psqlODBC through a server cursor
+    // (UseDeclareFetch) PostgresFetchRows rows at a time.
     const QString& DriverConnect() const { return m_DriverConnect; }
+
+    static constexpr int PostgresFetchRows = 10000;
 
 private:
     bool m_SQLite = false;

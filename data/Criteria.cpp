@@ -313,7 +313,8 @@ private:
             BadCriteria();
 
         const Token& oValue = Take();
-        Compile(oClause, m_Fields.TypeOf(oClause.iField), oValue);
+        oClause.eField = m_Fields.TypeOf(oClause.iField);
+        Compile(oClause, oClause.eField, oValue);
 
         m_Result.m_Clauses.push_back(std::move(oClause));
         Node oNode;

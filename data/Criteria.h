@@ -38,6 +38,7 @@ public:
 
 private:
     class Parser;
+    friend class CriteriaSql;
 
     enum class Op : quint8 { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, Like };
     // How a field's value is set against the literal, chosen from field type and literal.
@@ -46,6 +47,7 @@ private:
     struct Clause
     {
         int iField = -1;
+        FieldType eField = FieldType::Text;
         Op eOp = Op::Equal;
         Compare eCompare = Compare::Text;
         qint64 lValue = 0;

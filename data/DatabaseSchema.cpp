@@ -51,14 +51,43 @@ QStringList ChangeNoticeStatements(const QStringList& vTables)
     return vStatements;
 }
 
-bool HasChangeNotices(OdbcConnection& oConnection, const QString& sTable)
+const QString kOpenTasksIndex = QStringLiteral("Tasks_OpenByComplete");
+
+// The agenda's open tasks due by a day, found without reading the finished ones; in the order
+// its lists show them, Null first.
+QString OpenTasksIndex(const SqlDialect& oDialect)
+{
+    return QStringLiteral("CREATE INDEX %1 ON Tasks (%2) WHERE Status <> 'Terminated'")
+        .arg(kOpenTasksIndex, oDialect.Kind() == SqlDialect::Engine::PostgreSQL ? QStringLiteral("Complete NULLS FIRST")
+                                                                                  : QStringLiteral("Complete"));
+}
+
+qint64 CountOf(OdbcConnection& oConnection, const QString& sSQL, const QVariantList& vParams)
 {
     auto pStatement = oConnection.NewStatement();
-    pStatement->Execute(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgrelid = to_regclass(CAST(? AS TEXT))"
-                                       " AND tgname = ?"),
-                        {sTable.toLower(), PostgresChangeListener::TriggerName(sTable)});
+    pStatement->Execute(sSQL, vParams);
     std::vector<QVariant> vRow;
-    return pStatement->NextRow(vRow) && vRow.front().toLongLong() > 0;
+    return pStatement->NextRow(vRow) ? vRow.front().toLongLong() : 0;
+}
+
+bool HasOpenTasksIndex(OdbcConnection& oConnection, const SqlDialect& oDialect)
+{
+    if (oDialect.Kind() == SqlDialect::Engine::PostgreSQL)
+        return CountOf(oConnection, QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ?"),
+                       {kOpenTasksIndex.toLower()})
+               > 0;
+    return CountOf(oConnection, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                   {kOpenTasksIndex})
+           > 0;
+}
+
+bool HasChangeNotices(OdbcConnection& oConnection, const QString& sTable)
+{
+    return CountOf(oConnection,
+                   QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgrelid = to_regclass(CAST(? AS TEXT))"
+                                  " AND tgname = ?"),
+                   {sTable.toLower(), PostgresChangeListener::TriggerName(sTable)})
+           > 0;
 }
 
 }
@@ -72,7 +101,7 @@ QStringList CreateStatements(const SqlDialect& oDialect)
         << QStringLiteral("CREATE TABLE Tasks (%1)").arg(TaskColumns(oDialect))
         << QStringLiteral("CREATE TABLE Tasks_Archive (%1)").arg(TaskColumns(oDialect))
         << QStringLiteral("CREATE INDEX Tasks_Assigned ON Tasks (Assigned)")
-        << QStringLiteral("CREATE INDEX Tasks_Project ON Tasks (Project)")
+        << QStringLiteral("CREATE INDEX Tasks_Project ON Tasks (Project)") << OpenTasksIndex(oDialect)
         << QStringLiteral("CREATE TABLE Projects (%1, Name %2 NOT NULL, Description %3,"
                           " Start DATE, Complete DATE, Manager VARCHAR(50))")
                .arg(oDialect.NumberedIdColumn(), Text(ColumnWidth::ProjectName), Text(ColumnWidth::ProjectDescription))
@@ -116,11 +145,15 @@ void Create(OdbcConnection& oConnection, const SqlDialect& oDialect)
 
 QStringList Upgrade(OdbcConnection& oConnection, const SqlDialect& oDialect)
 {
-    // A SQLite file needs nothing: its changes are seen without triggers.
-    if (oDialect.Kind() != SqlDialect::Engine::PostgreSQL)
-        return {};
     QStringList vAdded;
     oConnection.RunInTransaction([&] {
+        if (!HasOpenTasksIndex(oConnection, oDialect)) {
+            oConnection.NewStatement()->Execute(OpenTasksIndex(oDialect));
+            vAdded << QStringLiteral("the index of open tasks by due date");
+        }
+        // A SQLite file needs no triggers: its changes are seen without them.
+        if (oDialect.Kind() != SqlDialect::Engine::PostgreSQL)
+            return;
         QStringList vMissing;
         for (const QString& sTable : ChangeNotices::Tables())
             if (!HasChangeNotices(oConnection, sTable))

@@ -16,9 +16,10 @@ bool Exists(OdbcConnection& oConnection);
 // Creates every table in one transaction; throws AppError on failure.
 void Create(OdbcConnection& oConnection, const SqlDialect& oDialect);
 
-// Adds, in one transaction, what a database made by an earlier version lacks: on PostgreSQL
-// the triggers that send change notices. Returns what was added, in words, and nothing when
-// nothing was missing, so it may run again. Throws AppError on failure.
+// Adds, in one transaction, what a database made by an earlier version lacks: the index of
+// open tasks by due date, and on PostgreSQL the triggers that send change notices. Returns
+// what was added, in words, and nothing when nothing was missing, so it may run again.
+// Throws AppError on failure.
 QStringList Upgrade(OdbcConnection& oConnection, const SqlDialect& oDialect);
 
 }

@@ -95,6 +95,9 @@ void OdbcConnection::Connect()
     SQLSMALLINT iLength = 0;
     Check(SQLGetInfo(m_Dbc, SQL_DBMS_NAME, szName, sizeof szName, &iLength), SQL_HANDLE_DBC, m_Dbc);
     m_DbmsName = QString::fromUtf8(reinterpret_cast<char*>(szName));
+    SQLUINTEGER lGetData = 0;
+    m_GetDataInBlocks = SQL_SUCCEEDED(SQLGetInfo(m_Dbc, SQL_GETDATA_EXTENSIONS, &lGetData, sizeof lGetData, nullptr))
+                        && (lGetData & SQL_GD_BLOCK) != 0;
     m_Socket = FindServerSocket();
 }
 
@@ -196,6 +199,23 @@ std::unique_ptr<OdbcStatement> OdbcConnection::NewStatement()
     return std::make_unique<OdbcStatement>(*this);
 }
 
+void OdbcConnection::AddPendingRead(PendingRead* pRead)
+{
+    m_PendingReads.push_back(pRead);
+}
+
+void OdbcConnection::RemovePendingRead(PendingRead* pRead)
+{
+    std::erase(m_PendingReads, pRead);
+}
+
+void OdbcConnection::FinishPendingReads()
+{
+    // Each read takes itself off the list once it is at its end.
+    while (!m_PendingReads.empty())
+        m_PendingReads.back()->ReadToEnd();
+}
+
 void OdbcConnection::Check(SQLRETURN rc, SQLSMALLINT iHandleType, SQLHANDLE hHandle)
 {
     if (!SQL_SUCCEEDED(rc))
@@ -268,6 +288,7 @@ void OdbcConnection::SetAutoCommit(bool bOn)
         return;
     }
     RequireUsable();
+    FinishPendingReads();
     SetAttribute(SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF);
     m_InTransaction = true;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <sql.h>
 
@@ -40,6 +41,22 @@ public:
     const ConnectionSettings& Settings() const { return *m_Settings; }
 
     std::unique_ptr<OdbcStatement> NewStatement();
+    // Whether SQLGetData reaches any row of a fetched block (SQL_GD_BLOCK).
+    bool GetsDataInBlocks() const { return m_GetDataInBlocks; }
+
+    // A read still under way on one of this connection's statements, between events. Ending
+    // a transaction ends the cursors of the connection, so beginning one first reads every
+    // such read to its end.
+    class PendingRead
+    {
+    public:
+        virtual void ReadToEnd() = 0;
+
+    protected:
+        ~PendingRead() = default;
+    };
+    void AddPendingRead(PendingRead* pRead);
+    void RemovePendingRead(PendingRead* pRead);
 
     // Runs fnWork as one transaction: committed when it returns, rolled back when it throws
     // AppError (which then goes on to the caller). Auto-commit is on again afterwards.
@@ -73,6 +90,7 @@ private:
     void Disconnect();
     bool DriverSaysDead() const;
     void SetAttribute(SQLINTEGER iAttribute, SQLULEN lValue);
+    void FinishPendingReads();
     void EndTransaction(SQLSMALLINT iKind);
 
     SQLHDBC m_Dbc = SQL_NULL_HDBC;
@@ -83,6 +101,8 @@ private:
     bool m_Lost = false;
     bool m_InTransaction = false;
     int m_Statements = 0;
+    bool m_GetDataInBlocks = false;
+    std::vector<PendingRead*> m_PendingReads;
     int m_Socket = -1;     // the connection's socket to its server, when it is known
     bool m_GaveUp = false; // the last call ran out of time and its connection was broken
     // A failed attempt to connect again is not repeated before then, so that the statements

@@ -1,24 +1,55 @@
 #include "data/OdbcStatement.h"
 
-#include "app/AppError.h"
 #include "data/NullValue.h"
 #include "data/OdbcConnection.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <sqlext.h>
 
 namespace {
 
-const QString kSource = QStringLiteral("ODBC");
-
-// Text columns wider than this, and long text, are read through a short buffer; the few
-// values that do not fit are then read whole with SQLGetData.
+// Text columns wider than this count as long text.
 constexpr SQLULEN kWideTextLimit = 1024;
-constexpr SQLULEN kLongTextBuffer = 512;
+// A text column's buffer holds at most this many bytes a row. Drivers fill all of it for
+// every row they read (the SQLite driver pads it out with strncpy), so it is kept to what
+// most values need; the few longer ones are read whole on their own.
+constexpr SQLLEN kTextBufferBytes = 256;
+// UTF-8 takes at most this many bytes a character.
+constexpr SQLLEN kUtf8Bytes = 4;
+// SQLite keeps dates as text, which its driver parses for every date it reads: they are
+// read as that text instead, "yyyy-mm-dd" here and any other form by the driver after all
+// (DateFromDriver). psqlODBC would parse and print them again for text: it gives them typed.
+constexpr SQLLEN kDateBytes = 32;
+
+// The Julian day of "yyyy-mm-dd" (a time of midnight may follow); nothing for other text.
+std::optional<qint64> IsoDay(std::string_view sText)
+{
+    const auto Digits = [&](std::size_t iFrom, std::size_t cDigits, int& iValue) {
+        iValue = 0;
+        for (std::size_t i = iFrom; i < iFrom + cDigits; ++i) {
+            if (sText[i] < '0' || sText[i] > '9')
+                return false;
+            iValue = iValue * 10 + (sText[i] - '0');
+        }
+        return true;
+    };
+    const bool bMidnight = sText.size() == 19 && sText.substr(10) == " 00:00:00";
+    if ((sText.size() != 10 && !bMidnight) || sText[4] != '-' || sText[7] != '-')
+        return std::nullopt;
+    int iYear = 0, iMonth = 0, iDay = 0;
+    if (!Digits(0, 4, iYear) || !Digits(5, 2, iMonth) || !Digits(8, 2, iDay))
+        return std::nullopt;
+    const QDate dDate(iYear, iMonth, iDay);
+    if (!dDate.isValid())
+        return std::nullopt;
+    return dDate.toJulianDay();
+}
 
 bool IsLongText(SQLSMALLINT iType)
 {
@@ -45,25 +76,25 @@ FieldType TypeOf(SQLSMALLINT iType, SQLSMALLINT iDecimals)
     }
 }
 
-SQLSMALLINT CTypeOf(FieldType eType)
+SQLSMALLINT CTypeOf(FieldType eType, bool bDatesAsText)
 {
     switch (eType) {
     case FieldType::Integer: return SQL_C_SBIGINT;
     case FieldType::Real: return SQL_C_DOUBLE;
-    case FieldType::Date: return SQL_C_TYPE_DATE;
+    case FieldType::Date: return bDatesAsText ? SQL_C_CHAR : SQL_C_TYPE_DATE;
     case FieldType::Time: return SQL_C_TYPE_TIME;
     case FieldType::DateTime: return SQL_C_TYPE_TIMESTAMP;
     case FieldType::Text: break;
     }
-    return SQL_C_WCHAR;
+    return SQL_C_CHAR;
 }
 
-SQLLEN FixedSizeOf(FieldType eType)
+SQLLEN FixedSizeOf(FieldType eType, bool bDatesAsText)
 {
     switch (eType) {
     case FieldType::Integer: return sizeof(SQLBIGINT);
     case FieldType::Real: return sizeof(double);
-    case FieldType::Date: return sizeof(SQL_DATE_STRUCT);
+    case FieldType::Date: return bDatesAsText ? kDateBytes : SQLLEN(sizeof(SQL_DATE_STRUCT));
     case FieldType::Time: return sizeof(SQL_TIME_STRUCT);
     case FieldType::DateTime: return sizeof(SQL_TIMESTAMP_STRUCT);
     case FieldType::Text: break;
@@ -83,7 +114,7 @@ std::vector<char> BytesOf(const T& oValue)
 
 struct OdbcStatement::BoundColumn
 {
-    SQLSMALLINT CType = SQL_C_WCHAR;
+    SQLSMALLINT CType = SQL_C_CHAR;
     SQLLEN ElementBytes = 0;
     std::vector<char> Buffer;
     std::vector<SQLLEN> Indicators;
@@ -115,6 +146,8 @@ void OdbcStatement::Execute(const QString& sSQL, const QVariantList& vParams)
     m_Columns.clear();
     m_Bound.clear();
     m_Done = true;
+    m_RowsFetched = 0;
+    m_NextInBlock = 0;
 
     // Every buffer exists before the first bind, so none moves while the driver points at it.
     m_ParamBuffers.assign(vParams.size(), {});
@@ -127,7 +160,7 @@ void OdbcStatement::Execute(const QString& sSQL, const QVariantList& vParams)
         SQLSMALLINT iDigits = 0;
         std::vector<char>& vBuffer = m_ParamBuffers[i];
         SQLLEN& lIndicator = m_ParamIndicators[i];
-        if (!vValue.isValid() || IsNull(vValue)) {
+        if (!vValue.isValid() || ::IsNull(vValue)) {
             vBuffer.assign(1, '\0');
             lIndicator = SQL_NULL_DATA;
         } else if (vValue.typeId() == QMetaType::QDate) {
@@ -178,8 +211,9 @@ void OdbcStatement::Execute(const QString& sSQL, const QVariantList& vParams)
                            SQL_HANDLE_STMT, m_Stmt);
     }
 
-    // A static cursor lets a row of the fetched block be positioned for reading long text.
-    SQLSetStmtAttr(m_Stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
+    // Forward only: the drivers then read step by step (SQLite) or through a server cursor a
+    // block at a time (PostgreSQL), instead of holding the whole result.
+    SQLSetStmtAttr(m_Stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
     QByteArray vSQL = sSQL.toUtf8();
     const SQLRETURN rc = m_Connection.Call(
         [&] { return SQLExecDirect(m_Stmt, reinterpret_cast<SQLCHAR*>(vSQL.data()), SQL_NTS); }, SQL_HANDLE_STMT,
@@ -221,22 +255,24 @@ void OdbcStatement::DescribeColumns()
 
 void OdbcStatement::BindColumns()
 {
+    // A long value can be read whole from any row of a block only where the driver allows
+    // SQLGetData in blocks; elsewhere each fetch reads one row.
+    m_BlockRows = m_Connection.GetsDataInBlocks() ? RowArraySize : 1;
+    m_bDatesAsText = m_Connection.DbmsName() == QLatin1String("SQLite");
     m_Bound.resize(m_Columns.size());
     for (qsizetype i = 0; i < m_Columns.size(); ++i) {
         const OdbcColumn& oColumn = m_Columns.at(i);
         BoundColumn& oBound = m_Bound[i];
-        oBound.CType = CTypeOf(oColumn.Type);
-        oBound.ElementBytes = oColumn.Type == FieldType::Text
-                                  ? SQLLEN((oColumn.MaxLength > 0 ? oColumn.MaxLength : kLongTextBuffer) + 1)
-                                        * SQLLEN(sizeof(char16_t))
-                                  : FixedSizeOf(oColumn.Type);
-        oBound.Buffer.assign(oBound.ElementBytes * RowArraySize, '\0');
-        oBound.Indicators.assign(RowArraySize, 0);
+        oBound.CType = CTypeOf(oColumn.Type, m_bDatesAsText);
+        const SQLLEN lWidest = oColumn.MaxLength > 0 ? oColumn.MaxLength * kUtf8Bytes : kTextBufferBytes;
+        oBound.ElementBytes = oColumn.Type == FieldType::Text ? std::min(lWidest, kTextBufferBytes) + 1
+                                                              : FixedSizeOf(oColumn.Type, m_bDatesAsText);
+        oBound.Buffer.assign(oBound.ElementBytes * m_BlockRows, '\0');
+        oBound.Indicators.assign(m_BlockRows, 0);
     }
     BindBuffers();
     m_RowsFetched = 0;
     m_NextInBlock = 0;
-    m_BlockStart = 1;
     m_Done = false;
 }
 
@@ -248,7 +284,7 @@ void OdbcStatement::BindBuffers()
                                       oBound.ElementBytes, oBound.Indicators.data()),
                            SQL_HANDLE_STMT, m_Stmt);
     }
-    SetRowArraySize(RowArraySize);
+    SetRowArraySize(m_BlockRows);
 }
 
 void OdbcStatement::SetRowArraySize(SQLULEN iRows)
@@ -259,104 +295,181 @@ void OdbcStatement::SetRowArraySize(SQLULEN iRows)
     SQLSetStmtAttr(m_Stmt, SQL_ATTR_ROWS_FETCHED_PTR, &m_RowsFetched, 0);
 }
 
-bool OdbcStatement::FetchBlock()
+int OdbcStatement::FetchBlock()
 {
-    m_BlockStart += SQLLEN(m_RowsFetched);
+    m_NextInBlock = 0;
+    if (m_Done) {
+        m_RowsFetched = 0;
+        return 0;
+    }
     const SQLRETURN rc = m_Connection.Call([&] { return SQLFetchScroll(m_Stmt, SQL_FETCH_NEXT, 0); }, SQL_HANDLE_STMT,
                                            m_Stmt);
     if (rc == SQL_NO_DATA) {
         m_Done = true;
-        return false;
+        m_RowsFetched = 0;
+        return 0;
     }
     m_Connection.Check(rc, SQL_HANDLE_STMT, m_Stmt);
-    m_NextInBlock = 0;
-    return m_RowsFetched > 0;
+    if (m_RowsFetched == 0)
+        m_Done = true;
+    if (m_bDatesAsText)
+        ReadTextDates();
+    return int(m_RowsFetched);
 }
 
 bool OdbcStatement::NextRow(std::vector<QVariant>& vRow)
 {
-    if (m_Done)
-        return false;
-    if (m_NextInBlock >= m_RowsFetched && !FetchBlock())
+    if (m_NextInBlock >= m_RowsFetched && FetchBlock() == 0)
         return false;
     vRow.resize(m_Columns.size());
     for (qsizetype i = 0; i < m_Columns.size(); ++i)
-        vRow[i] = CellValue(static_cast<int>(i), m_NextInBlock);
+        vRow[i] = CellValue(static_cast<int>(i), int(m_NextInBlock));
     ++m_NextInBlock;
     return true;
 }
 
-QVariant OdbcStatement::CellValue(int iColumn, SQLULEN iRow)
+const char* OdbcStatement::Cell(int iColumn, int iRow) const
 {
     const BoundColumn& oBound = m_Bound[iColumn];
-    const SQLLEN lIndicator = oBound.Indicators[iRow];
-    if (lIndicator == SQL_NULL_DATA)
-        return NullValue();
-    const char* pCell = oBound.Buffer.data() + iRow * oBound.ElementBytes;
+    return oBound.Buffer.data() + SQLLEN(iRow) * oBound.ElementBytes;
+}
+
+bool OdbcStatement::IsNull(int iColumn, int iRow) const
+{
+    return m_Bound[iColumn].Indicators[iRow] == SQL_NULL_DATA;
+}
+
+qint64 OdbcStatement::NumberAt(int iColumn, int iRow)
+{
+    const char* pCell = Cell(iColumn, iRow);
     switch (m_Columns.at(iColumn).Type) {
-    case FieldType::Integer: {
-        SQLBIGINT lValue;
-        std::memcpy(&lValue, pCell, sizeof lValue);
-        return QVariant::fromValue<qint64>(lValue);
-    }
-    case FieldType::Real: {
-        double dValue;
-        std::memcpy(&dValue, pCell, sizeof dValue);
-        return dValue;
-    }
     case FieldType::Date: {
+        if (m_bDatesAsText) {
+            qint64 lDay;
+            std::memcpy(&lDay, pCell, sizeof lDay);
+            return lDay;
+        }
         SQL_DATE_STRUCT oDate;
         std::memcpy(&oDate, pCell, sizeof oDate);
-        return QDate(oDate.year, oDate.month, oDate.day);
+        return QDate(oDate.year, oDate.month, oDate.day).toJulianDay();
     }
     case FieldType::Time: {
         SQL_TIME_STRUCT oTime;
         std::memcpy(&oTime, pCell, sizeof oTime);
-        return QTime(oTime.hour, oTime.minute, oTime.second);
+        return QTime(oTime.hour, oTime.minute, oTime.second).msecsSinceStartOfDay();
     }
     case FieldType::DateTime: {
         SQL_TIMESTAMP_STRUCT o;
         std::memcpy(&o, pCell, sizeof o);
-        return QDateTime(QDate(o.year, o.month, o.day), QTime(o.hour, o.minute, o.second));
+        return QDateTime(QDate(o.year, o.month, o.day), QTime(o.hour, o.minute, o.second)).toMSecsSinceEpoch();
     }
-    case FieldType::Text:
-        break;
+    default: {
+        SQLBIGINT lValue;
+        std::memcpy(&lValue, pCell, sizeof lValue);
+        return lValue;
     }
-    const SQLLEN lRoom = oBound.ElementBytes - SQLLEN(sizeof(char16_t));
-    if (lIndicator == SQL_NO_TOTAL || lIndicator > lRoom)
-        return ReadWholeText(iColumn, iRow);
-    return QString(reinterpret_cast<const QChar*>(pCell), lIndicator / qsizetype(sizeof(char16_t)));
+    }
 }
 
-QString OdbcStatement::ReadWholeText(int iColumn, SQLULEN iRow)
+double OdbcStatement::RealAt(int iColumn, int iRow) const
 {
-    // Positioning inside a block is not offered by every driver, so the row is fetched on
-    // its own with nothing bound, read whole, and the block is then fetched again.
-    const SQLULEN iBlockRows = m_RowsFetched;
-    SQLFreeStmt(m_Stmt, SQL_UNBIND);
-    SetRowArraySize(1);
-    m_Connection.Check(SQLFetchScroll(m_Stmt, SQL_FETCH_ABSOLUTE, m_BlockStart + SQLLEN(iRow)), SQL_HANDLE_STMT,
-                       m_Stmt);
-    QString sText;
-    std::vector<char16_t> vChunk(32768);
+    double dValue;
+    std::memcpy(&dValue, Cell(iColumn, iRow), sizeof dValue);
+    return dValue;
+}
+
+std::string_view OdbcStatement::TextAt(int iColumn, int iRow)
+{
+    const BoundColumn& oBound = m_Bound[iColumn];
+    const SQLLEN lIndicator = oBound.Indicators[iRow];
+    if (lIndicator == SQL_NO_TOTAL || lIndicator > oBound.ElementBytes - 1)
+        return ReadWholeText(iColumn, iRow);
+    return {Cell(iColumn, iRow), std::size_t(lIndicator)};
+}
+
+QVariant OdbcStatement::CellValue(int iColumn, int iRow)
+{
+    if (IsNull(iColumn, iRow))
+        return NullValue();
+    switch (m_Columns.at(iColumn).Type) {
+    case FieldType::Integer: return QVariant::fromValue<qint64>(NumberAt(iColumn, iRow));
+    case FieldType::Real: return RealAt(iColumn, iRow);
+    case FieldType::Date: return QDate::fromJulianDay(NumberAt(iColumn, iRow));
+    case FieldType::Time: return QTime::fromMSecsSinceStartOfDay(int(NumberAt(iColumn, iRow)));
+    case FieldType::DateTime: return QDateTime::fromMSecsSinceEpoch(NumberAt(iColumn, iRow));
+    case FieldType::Text: break;
+    }
+    const std::string_view sText = TextAt(iColumn, iRow);
+    return QString::fromUtf8(sText.data(), qsizetype(sText.size()));
+}
+
+void OdbcStatement::PositionOn(int iRow)
+{
+    // A fetch of one row is already on it.
+    if (m_BlockRows > 1)
+        m_Connection.Check(SQLSetPos(m_Stmt, SQLSETPOSIROW(iRow + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE),
+                           SQL_HANDLE_STMT, m_Stmt);
+}
+
+void OdbcStatement::ReadTextDates()
+{
+    // Each date of the block becomes its Julian day, in its own cell; one the driver reads
+    // as Null (text that is no date) becomes Null, as it would have been typed.
+    for (int iColumn = 0; iColumn < int(m_Columns.size()); ++iColumn) {
+        if (m_Columns.at(iColumn).Type != FieldType::Date)
+            continue;
+        BoundColumn& oBound = m_Bound[iColumn];
+        for (int iRow = 0; iRow < int(m_RowsFetched); ++iRow) {
+            SQLLEN& lIndicator = oBound.Indicators[iRow];
+            if (lIndicator == SQL_NULL_DATA)
+                continue;
+            char* pCell = oBound.Buffer.data() + SQLLEN(iRow) * oBound.ElementBytes;
+            std::optional<qint64> oDay;
+            if (lIndicator >= 0 && lIndicator < kDateBytes)
+                oDay = IsoDay({pCell, std::size_t(lIndicator)});
+            if (!oDay)
+                oDay = DateFromDriver(iColumn, iRow);
+            if (!oDay) {
+                lIndicator = SQL_NULL_DATA;
+                continue;
+            }
+            std::memcpy(pCell, &*oDay, sizeof(qint64));
+        }
+    }
+}
+
+std::optional<qint64> OdbcStatement::DateFromDriver(int iColumn, int iRow)
+{
+    PositionOn(iRow);
+    SQL_DATE_STRUCT oDate{};
+    SQLLEN lIndicator = 0;
+    m_Connection.Check(SQLGetData(m_Stmt, static_cast<SQLUSMALLINT>(iColumn + 1), SQL_C_TYPE_DATE, &oDate,
+                                  sizeof oDate, &lIndicator),
+                       SQL_HANDLE_STMT, m_Stmt);
+    if (lIndicator == SQL_NULL_DATA)
+        return std::nullopt;
+    return QDate(oDate.year, oDate.month, oDate.day).toJulianDay();
+}
+
+std::string_view OdbcStatement::ReadWholeText(int iColumn, int iRow)
+{
+    PositionOn(iRow);
+    m_WholeText.clear();
+    std::vector<char> vChunk(65536);
     for (;;) {
         SQLLEN lIndicator = 0;
-        const SQLRETURN rc = SQLGetData(m_Stmt, static_cast<SQLUSMALLINT>(iColumn + 1), SQL_C_WCHAR, vChunk.data(),
-                                        static_cast<SQLLEN>(vChunk.size() * sizeof(char16_t)), &lIndicator);
+        const SQLRETURN rc = SQLGetData(m_Stmt, static_cast<SQLUSMALLINT>(iColumn + 1), SQL_C_CHAR, vChunk.data(),
+                                        static_cast<SQLLEN>(vChunk.size()), &lIndicator);
         if (rc == SQL_NO_DATA)
             break;
         m_Connection.Check(rc, SQL_HANDLE_STMT, m_Stmt);
         if (lIndicator == SQL_NULL_DATA)
             break;
-        const qsizetype iRoom = qsizetype(vChunk.size()) - 1;
-        const qsizetype iChars = (lIndicator == SQL_NO_TOTAL || lIndicator / 2 > iRoom) ? iRoom : lIndicator / 2;
-        sText.append(reinterpret_cast<const QChar*>(vChunk.data()), iChars);
+        const SQLLEN lRoom = SQLLEN(vChunk.size()) - 1;
+        const SQLLEN lBytes = (lIndicator == SQL_NO_TOTAL || lIndicator > lRoom) ? lRoom : lIndicator;
+        m_WholeText.append(vChunk.data(), std::size_t(lBytes));
         if (rc == SQL_SUCCESS)
             break;
     }
-    BindBuffers();
-    m_Connection.Check(SQLFetchScroll(m_Stmt, SQL_FETCH_ABSOLUTE, m_BlockStart), SQL_HANDLE_STMT, m_Stmt);
-    if (m_RowsFetched != iBlockRows)
-        throw AppError(ErrorNumber::DatabaseError, kSource, QStringLiteral("The result changed while it was read."));
-    return sText;
+    return m_WholeText;
 }

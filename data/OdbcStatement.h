@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <sql.h>
@@ -23,7 +26,10 @@ struct OdbcColumn
 };
 
 // One statement: executes SQL with bound parameters and reads its result a block of rows
-// at a time into bound, typed buffers. Text travels as UTF-16 (SQL_C_WCHAR).
+// at a time into bound, typed buffers, on a forward-only cursor, so that the driver holds
+// only the rows of a block. Result text travels as UTF-8 (SQL_C_CHAR), the form the table
+// keeps it in; a value too long for its buffer is then read whole on its own. From SQLite
+// dates travel as text too, and are read here.
 class OdbcStatement
 {
 public:
@@ -41,6 +47,17 @@ public:
     // Reads the next row of the result into vRow (one QVariant a column, Null for SQL NULL).
     bool NextRow(std::vector<QVariant>& vRow);
 
+    // Reads the next block of rows: how many it holds, 0 after the last. Its values are then
+    // read with the accessors below, by column and by row within the block.
+    int FetchBlock();
+    bool IsNull(int iColumn, int iRow) const;
+    // Integers; dates as Julian days, times as milliseconds since midnight, date-times as
+    // milliseconds since the epoch.
+    qint64 NumberAt(int iColumn, int iRow);
+    double RealAt(int iColumn, int iRow) const;
+    // The whole text, as UTF-8; valid until the next call.
+    std::string_view TextAt(int iColumn, int iRow);
+
     static constexpr SQLULEN RowArraySize = 256;
 
 private:
@@ -50,9 +67,14 @@ private:
     void BindColumns();
     void BindBuffers();
     void SetRowArraySize(SQLULEN iRows);
-    bool FetchBlock();
-    QVariant CellValue(int iColumn, SQLULEN iRow);
-    QString ReadWholeText(int iColumn, SQLULEN iRow);
+    const char* Cell(int iColumn, int iRow) const;
+    QVariant CellValue(int iColumn, int iRow);
+    // Makes row iRow of the block the one SQLGetData reads.
+    void PositionOn(int iRow);
+    std::string_view ReadWholeText(int iColumn, int iRow);
+    // Dates read as text (m_bDatesAsText), as Julian days in their cells.
+    void ReadTextDates();
+    std::optional<qint64> DateFromDriver(int iColumn, int iRow);
 
     OdbcConnection& m_Connection;
     SQLHSTMT m_Stmt = SQL_NULL_HSTMT;
@@ -60,8 +82,10 @@ private:
     std::vector<BoundColumn> m_Bound;
     std::vector<std::vector<char>> m_ParamBuffers;
     std::vector<SQLLEN> m_ParamIndicators;
+    SQLULEN m_BlockRows = RowArraySize; // rows a fetch reads
+    bool m_bDatesAsText = false;
     SQLULEN m_RowsFetched = 0;
     SQLULEN m_NextInBlock = 0;
-    SQLLEN m_BlockStart = 1; // absolute number of the block's first row
     bool m_Done = true;
+    std::string m_WholeText;
 };

@@ -1,12 +1,17 @@
 #include "data/RecordSet.h"
 
 #include "app/AppError.h"
+#include "data/BlockLoader.h"
+#include "data/CriteriaSql.h"
 #include "data/NullValue.h"
 #include "data/RecordSource.h"
 #include "data/RecordTable.h"
 
+#include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -44,8 +49,9 @@ RecordSet::~RecordSet() = default;
 
 void RecordSet::Open(std::shared_ptr<RecordSource> pSource, bool bReadOnly)
 {
+    StopLoading();
     auto pTable = std::make_shared<RecordTable>();
-    pSource->Load(*pTable);
+    pSource->StartReading(*pTable);
     m_Table = std::move(pTable);
     m_Source = std::move(pSource);
     m_ReadOnly = bReadOnly;
@@ -53,13 +59,16 @@ void RecordSet::Open(std::shared_ptr<RecordSource> pSource, bool bReadOnly)
     m_Filter = Criteria();
     m_SortText.clear();
     m_SortKeys.clear();
+    m_OrderKeys.clear();
     DropPending();
     RebuildView();
     m_Position = 0;
+    StartLoading();
 }
 
 void RecordSet::Close()
 {
+    StopLoading();
     m_Table.reset();
     m_Source.reset();
     m_View.clear();
@@ -154,6 +163,7 @@ QVariant RecordSet::ValueAt(int iIndex, int iField) const
 void RecordSet::SetValue(const QString& sField, const QVariant& vValue)
 {
     RequireWritable();
+    RequireAllRows();
     const int iField = RequireField(sField);
     const QVariant vStored = FieldValue::Convert(m_Table->Fields().at(iField), vValue);
     if (m_EditMode == adEditNone) {
@@ -166,7 +176,7 @@ void RecordSet::SetValue(const QString& sField, const QVariant& vValue)
 bool RecordSet::Eof() const
 {
     RequireOpen();
-    SyncView();
+    RequireRowsTo(std::max(m_Position, 0));
     if (m_EditMode == adEditAdd || (m_OnDeletedRow && !m_View.empty()))
         return false;
     return m_View.empty() || m_Position >= int(m_View.size());
@@ -175,7 +185,7 @@ bool RecordSet::Eof() const
 bool RecordSet::Bof() const
 {
     RequireOpen();
-    SyncView();
+    RequireRowsTo(0);
     if (m_EditMode == adEditAdd || (m_OnDeletedRow && !m_View.empty()))
         return false;
     return m_View.empty() || m_Position < 0;
@@ -192,7 +202,7 @@ void RecordSet::MoveFirst()
 {
     RequireOpen();
     CommitPending();
-    SyncView();
+    RequireRowsTo(0);
     if (m_View.empty())
         NoCurrentRecord();
     MoveTo(0, adRsnMoveFirst);
@@ -202,6 +212,7 @@ void RecordSet::MoveLast()
 {
     RequireOpen();
     CommitPending();
+    RequireAllRows();
     SyncView();
     if (m_View.empty())
         NoCurrentRecord();
@@ -212,7 +223,7 @@ void RecordSet::MoveToPosition(int iIndex)
 {
     RequireOpen();
     CommitPending();
-    SyncView();
+    RequireRowsTo(iIndex);
     if (iIndex < 0 || iIndex >= int(m_View.size()))
         NoCurrentRecord();
     MoveTo(iIndex, adRsnMove);
@@ -222,7 +233,7 @@ void RecordSet::MoveNext()
 {
     RequireOpen();
     CommitPending();
-    SyncView();
+    RequireRowsTo(m_Position + 1);
     if (m_OnDeletedRow) {
         // The row after the deleted one already sits at the current index.
         MoveTo(m_Position, adRsnMoveNext);
@@ -246,6 +257,14 @@ void RecordSet::MovePrevious()
 int RecordSet::RecordCount() const
 {
     RequireOpen();
+    RequireAllRows();
+    SyncView();
+    return int(m_View.size());
+}
+
+int RecordSet::LoadedCount() const
+{
+    RequireOpen();
     SyncView();
     return int(m_View.size());
 }
@@ -267,9 +286,20 @@ void RecordSet::SetFilter(const QString& sCriteria)
 {
     RequireOpen();
     CommitPending();
-    m_Filter = sCriteria.trimmed().isEmpty() ? Criteria() : Criteria::Parse(sCriteria, *m_Table);
+    // Criteria it cannot read leave the set as it was.
+    Criteria oFilter = sCriteria.trimmed().isEmpty() ? Criteria() : Criteria::Parse(sCriteria, *m_Table);
+    const bool bSameFilter = sCriteria == m_FilterText && m_SortKeys.empty() && m_OrderKeys.empty();
+    if (!ReadsRowsFor(sCriteria))
+        ReadRowsFor(sCriteria);
+    m_Filter = std::move(oFilter);
     m_FilterText = sCriteria;
     RebuildView();
+    // Rows still to come are filtered as they arrive by the filter the set had: the move then
+    // needs only the first of them.
+    if (bSameFilter)
+        RequireRowsTo(0);
+    else
+        RequireAllRows();
     MoveTo(0, adRsnMove);
 }
 
@@ -277,6 +307,7 @@ void RecordSet::SetSort(const QString& sSort)
 {
     RequireOpen();
     CommitPending();
+    RequireAllRows();
     std::vector<SortKey> vKeys;
     for (const QString& sPart : sSort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         QString sName = sPart.trimmed();
@@ -302,6 +333,7 @@ void RecordSet::Find(const QString& sCriteria)
 {
     RequireOpen();
     CommitPending();
+    RequireAllRows();
     const Criteria oCriteria = Criteria::Parse(sCriteria, *m_Table);
     SyncView();
     const int cRows = int(m_View.size());
@@ -318,6 +350,7 @@ void RecordSet::AddNew()
 {
     RequireWritable();
     CommitPending();
+    RequireAllRows();
     SyncView();
     m_PositionBeforeAdd = m_Position;
     m_Pending.clear();
@@ -403,18 +436,21 @@ void RecordSet::Delete()
         CancelUpdate();
         return;
     }
+    RequireAllRows();
     m_Source->Delete(*m_Table, CurrentRow());
     Forget();
 }
 
 SqlCommand RecordSet::CurrentRowCondition() const
 {
+    RequireAllRows();
     const int iRow = CurrentRow();
     return m_Source->RowCondition(*m_Table, iRow);
 }
 
 void RecordSet::Forget()
 {
+    RequireAllRows();
     const int iRow = CurrentRow();
     DropPending();
     m_Table->MarkDeleted(iRow);
@@ -427,6 +463,7 @@ void RecordSet::Forget()
 void RecordSet::Requery()
 {
     RequireOpen();
+    StopLoading();
     CommitPending();
     m_Source->Load(*m_Table);
     // The same query gives the same columns, so the compiled filter and sort stay valid.
@@ -437,10 +474,12 @@ void RecordSet::Requery()
 std::unique_ptr<RecordSet> RecordSet::Clone() const
 {
     RequireOpen();
+    RequireAllRows();
     auto pClone = std::make_unique<RecordSet>();
     pClone->m_Table = m_Table;
     pClone->m_Source = m_Source;
     pClone->m_ReadOnly = m_ReadOnly;
+    pClone->m_OrderKeys = m_OrderKeys;
     pClone->RebuildView();
     pClone->m_Position = 0;
     return pClone;
@@ -468,26 +507,31 @@ void RecordSet::RebuildView() const
             m_View.push_back(iRow);
     ApplySort();
     m_ViewGeneration = m_Table->Generation();
+    m_ViewedRows = cRows;
     m_OnDeletedRow = false;
 }
 
 void RecordSet::ApplySort() const
 {
-    if (m_SortKeys.empty())
+    // Without a sort of its own the set keeps its query's order, which rows read by another
+    // query have only when this set puts them in it.
+    const bool bOwnSort = !m_SortKeys.empty();
+    const std::vector<SortKey>& vKeys = bOwnSort ? m_SortKeys : m_OrderKeys;
+    if (vKeys.empty())
         return;
     const RecordTable& oTable = *m_Table;
     // Text keys become ranks first, so that comparing rows compares numbers (Null is -1).
-    std::vector<std::vector<int>> vRanks(m_SortKeys.size());
-    for (size_t k = 0; k < m_SortKeys.size(); ++k)
-        if (oTable.TypeOf(m_SortKeys[k].Field) == FieldType::Text)
-            vRanks[k] = oTable.TextRanks(m_SortKeys[k].Field, m_View);
+    std::vector<std::vector<int>> vRanks(vKeys.size());
+    for (size_t k = 0; k < vKeys.size(); ++k)
+        if (oTable.TypeOf(vKeys[k].Field) == FieldType::Text)
+            vRanks[k] = bOwnSort ? oTable.TextRanks(vKeys[k].Field, m_View) : CodePointRanks(vKeys[k].Field);
     std::stable_sort(m_View.begin(), m_View.end(), [&](int a, int b) {
-        for (size_t k = 0; k < m_SortKeys.size(); ++k) {
+        for (size_t k = 0; k < vKeys.size(); ++k) {
             const std::vector<int>& vRank = vRanks[k];
-            const int iOrder = vRank.empty() ? oTable.Compare(a, b, m_SortKeys[k].Field)
+            const int iOrder = vRank.empty() ? oTable.Compare(a, b, vKeys[k].Field)
                                              : (vRank[a] > vRank[b]) - (vRank[a] < vRank[b]);
             if (iOrder != 0)
-                return m_SortKeys[k].Descending ? iOrder > 0 : iOrder < 0;
+                return vKeys[k].Descending ? iOrder > 0 : iOrder < 0;
         }
         return false;
     });
@@ -495,6 +539,10 @@ void RecordSet::ApplySort() const
 
 void RecordSet::SyncView() const
 {
+    // A clone starts unfiltered: over rows read for its origin's filter, it reads its own
+    // when they are first looked at.
+    if (m_Source && !m_bReadingRows && !ReadsRowsFor(m_FilterText))
+        const_cast<RecordSet*>(this)->ReadRowsFor(m_FilterText);
     if (!m_Table || m_ViewGeneration == m_Table->Generation())
         return;
     // Rows came or went through another set over the same table: rebuild, staying on our row.
@@ -503,4 +551,190 @@ void RecordSet::SyncView() const
     RebuildView();
     const auto it = std::find(m_View.begin(), m_View.end(), iRow);
     m_Position = it != m_View.end() ? int(it - m_View.begin()) : std::min(m_Position, int(m_View.size()));
+}
+
+bool RecordSet::IsLoading() const
+{
+    return m_Loader && m_Loader->IsLoading();
+}
+
+void RecordSet::StartLoading()
+{
+    m_Loader = std::make_unique<BlockLoader>(*m_Source, [this](bool bDone) { LoadedRowsArrived(bDone); });
+    try {
+        m_Loader->Start();
+    } catch (const AppError&) {
+        // A set whose first rows cannot be read is not open.
+        Close();
+        throw;
+    }
+}
+
+void RecordSet::StopLoading()
+{
+    if (m_Loader)
+        m_Loader->Stop();
+    m_Loader.reset();
+}
+
+void RecordSet::RequireAllRows() const
+{
+    if (IsLoading())
+        m_Loader->ReadAll();
+}
+
+void RecordSet::RequireRowsTo(int iIndex) const
+{
+    SyncView();
+    if (IsLoading() && iIndex >= int(m_View.size()))
+        RequireAllRows();
+}
+
+void RecordSet::LoadedRowsArrived(bool bDone)
+{
+    if (!m_Table)
+        return;
+    const int cRows = m_Table->RowCount();
+    // Rows came and nothing else changed: each row appended bumps the generation once.
+    const bool bOnlyAppended =
+        m_ViewedRows <= cRows && m_ViewGeneration + quint64(cRows - m_ViewedRows) == m_Table->Generation();
+    if (!m_SortKeys.empty() || !bOnlyAppended) {
+        RebuildView();
+    } else {
+        // The rows come in the query's order: the new ones go after those already seen.
+        for (int iRow = m_ViewedRows; iRow < cRows; ++iRow)
+            if (!m_Table->IsDeleted(iRow) && (m_Filter.IsEmpty() || m_Filter.Matches(*m_Table, iRow)))
+                m_View.push_back(iRow);
+        m_ViewedRows = cRows;
+        m_ViewGeneration = m_Table->Generation();
+    }
+    Q_EMIT RowsArrived(int(m_View.size()), bDone);
+}
+
+// ---- reading only the rows a filter can match --------------------------------------------
+
+void RecordSet::Open(std::shared_ptr<RecordSource> pSource, bool bReadOnly, const QString& sFilter)
+{
+    std::shared_ptr<RecordSource> pRead = SourceFor(pSource, sFilter, nullptr);
+    Open(std::move(pRead), bReadOnly);
+    TakeFilter(sFilter);
+}
+
+bool RecordSet::OpenSharing(const RecordSet& oOther, bool bReadOnly, const QString& sFilter, const QString& sOrderBy)
+{
+    static const QRegularExpression oKey(QStringLiteral("^\\s*\\[?(\\w+)\\]?(?:\\s+ASC)?(?:\\s+NULLS\\s+FIRST)?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!oOther.IsOpen() || !oOther.ReadsRowsFor(sFilter))
+        return false;
+    std::vector<SortKey> vOrder;
+    for (const QString& sKey : sOrderBy.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch oMatch = oKey.match(sKey);
+        const int iField = oMatch.hasMatch() ? oOther.m_Table->FieldIndex(oMatch.captured(1)) : -1;
+        if (iField < 0)
+            return false;
+        vOrder.push_back({iField, false});
+    }
+    oOther.RequireAllRows();
+    StopLoading();
+    m_Table = oOther.m_Table;
+    m_Source = oOther.m_Source;
+    m_ReadOnly = bReadOnly;
+    m_SortText.clear();
+    m_SortKeys.clear();
+    m_OrderKeys = std::move(vOrder);
+    DropPending();
+    TakeFilter(sFilter);
+    return true;
+}
+
+bool RecordSet::ReadsRowsFor(const QString& sFilter) const
+{
+    const QString sRead = m_Source ? m_Source->NarrowedFor() : QString();
+    return sRead.isEmpty() || sRead.trimmed() == sFilter.trimmed();
+}
+
+std::shared_ptr<RecordSource> RecordSet::SourceFor(const std::shared_ptr<RecordSource>& pSource,
+                                                   const QString& sFilter, const RecordTable* pFields)
+{
+    const SqlDialect* pDialect = pSource->ConditionDialect();
+    const auto fnEveryRow = [&] { return pSource->NarrowedFor().isEmpty() ? pSource : pSource->Narrowed({}, {}); };
+    if (!pDialect || sFilter.trimmed().isEmpty())
+        return fnEveryRow();
+    RecordTable oDescribed;
+    if (!pFields) {
+        // The columns, without a row, are what the filter is read against.
+        pSource->Narrowed({}, {QStringLiteral("1 = 0"), {}})->Load(oDescribed);
+        pFields = &oDescribed;
+    }
+    std::optional<SqlCommand> oCondition;
+    try {
+        QStringList vColumns;
+        for (const FieldInfo& oField : pFields->Fields())
+            vColumns << oField.Name;
+        oCondition = CriteriaSql::Compile(Criteria::Parse(sFilter, *pFields), *pDialect, vColumns);
+    } catch (const AppError&) {
+        // Criteria the set cannot read are refused where they are set.
+    }
+    return oCondition ? pSource->Narrowed(sFilter, *oCondition) : fnEveryRow();
+}
+
+void RecordSet::ReadRowsFor(const QString& sFilter)
+{
+    // Other sets over the rows read so far keep them; the source stays the same query.
+    const QScopedValueRollback oReading(m_bReadingRows, true);
+    const QString sFilterText = m_FilterText, sSort = m_SortText;
+    const Criteria oFilter = m_Filter;
+    const std::vector<SortKey> vSortKeys = m_SortKeys, vOrderKeys = m_OrderKeys;
+    Open(SourceFor(m_Source, sFilter, m_Table.get()), m_ReadOnly);
+    m_FilterText = sFilterText;
+    m_Filter = oFilter;
+    m_SortText = sSort;
+    m_SortKeys = vSortKeys;
+    m_OrderKeys = vOrderKeys;
+    // Sorted rows cannot be shown in the order they arrive.
+    if (!m_SortKeys.empty() || !m_OrderKeys.empty())
+        RequireAllRows();
+    RebuildView();
+}
+
+void RecordSet::TakeFilter(const QString& sFilter)
+{
+    try {
+        m_Filter = sFilter.trimmed().isEmpty() ? Criteria() : Criteria::Parse(sFilter, *m_Table);
+        m_FilterText = sFilter;
+    } catch (const AppError&) {
+        m_Filter = Criteria();
+        m_FilterText.clear();
+    }
+    RebuildView();
+    m_Position = 0;
+}
+
+std::vector<int> RecordSet::CodePointRanks(int iField) const
+{
+    // As SQLite's BINARY and PostgreSQL's C collation order them; each distinct text once.
+    QHash<QString, int> vSlots;
+    std::vector<QList<uint>> vDistinct;
+    std::vector<int> vRanks(m_Table->RowCount(), -1);
+    for (int iRow : m_View) {
+        if (m_Table->IsNullAt(iRow, iField))
+            continue;
+        const QString sText = m_Table->ValueAt(iRow, iField).toString();
+        auto it = vSlots.constFind(sText);
+        if (it == vSlots.constEnd()) {
+            it = vSlots.insert(sText, int(vDistinct.size()));
+            vDistinct.push_back(sText.toUcs4());
+        }
+        vRanks[iRow] = it.value();
+    }
+    std::vector<int> vOrder(vDistinct.size());
+    std::iota(vOrder.begin(), vOrder.end(), 0);
+    std::sort(vOrder.begin(), vOrder.end(), [&](int a, int b) { return vDistinct[a] < vDistinct[b]; });
+    std::vector<int> vRankOf(vDistinct.size());
+    for (size_t k = 0; k < vOrder.size(); ++k)
+        vRankOf[vOrder[k]] = int(k);
+    for (int iRow : m_View)
+        if (vRanks[iRow] >= 0)
+            vRanks[iRow] = vRankOf[vRanks[iRow]];
+    return vRanks;
 }

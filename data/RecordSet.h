@@ -9,12 +9,18 @@
 #include <memory>
 #include <vector>
 
+class BlockLoader;
 class RecordSource;
 class RecordTable;
 
 // An in-memory, client-side record set: rows loaded from a query, moved through, filtered,
 // sorted and searched locally, and changed row by row with optimistic saves to the database.
 // Clones share the rows and keep their own position, filter and sort.
+//
+// A very large set reads its rows in blocks: Open reads the first for a moment, the rest
+// arrive between events (RowsArrived). Whatever depends on every row (RecordCount, Filter,
+// Sort, Find, MoveLast, moving past the rows in, changes, Requery, Clone) first reads the
+// rest, so it answers as if Open had read them all.
 class RecordSet : public QObject
 {
     Q_OBJECT
@@ -33,6 +39,18 @@ public:
 
     // Loads the rows from oSource; a read-only set refuses every change.
     void Open(std::shared_ptr<RecordSource> pSource, bool bReadOnly);
+    // Opens with sFilter as its filter, as SetFilter sets it but without a move. When the
+    // source takes the filter as SQL, only the rows it can match are read; a later filter
+    // that needs others (or none) reads the query again. Criteria it cannot read are not
+    // applied: Filter() then stays empty.
+    void Open(std::shared_ptr<RecordSource> pSource, bool bReadOnly, const QString& sFilter);
+    // Opens over the rows oOther holds, as its clone does, with sFilter as Open takes it and
+    // in the order sOrderBy gives (fields, ascending, Null first, texts by character code)
+    // while no sort is set. False, and nothing opened, for an order it cannot follow or rows
+    // that do not hold every row sFilter can match.
+    bool OpenSharing(const RecordSet& oOther, bool bReadOnly, const QString& sFilter, const QString& sOrderBy);
+    // Whether the rows read include every row sFilter can match.
+    bool ReadsRowsFor(const QString& sFilter) const;
     bool IsOpen() const { return m_Table != nullptr; }
     void Close();
     bool IsReadOnly() const { return m_ReadOnly; }
@@ -59,10 +77,15 @@ public:
     void MoveToPosition(int iIndex);
 
     int RecordCount() const;
+    // The rows seen so far, without waiting for the rest: RecordCount once all are in.
+    int LoadedCount() const;
+    bool IsLoading() const;
     int AbsolutePosition() const;
     int EditMode() const { return m_EditMode; }
 
     QString Filter() const { return m_FilterText; }
+    // Setting again the filter it has (unsorted) waits only for the first of the rows still
+    // being read. A filter the rows read cannot serve (ReadsRowsFor) reads the query again.
     void SetFilter(const QString& sCriteria);
     QString Sort() const { return m_SortText; }
     void SetSort(const QString& sSort);
@@ -84,11 +107,15 @@ public:
     // that one of those changes has just deleted there.
     void Forget();
 
+    // A clone over rows read for this set's filter (Open with a filter) reads its own rows,
+    // once it is looked at, when its filter needs others.
     std::unique_ptr<RecordSet> Clone() const;
 
 Q_SIGNALS:
     void MoveComplete(int adReason, RecordSet* pRecordset);
     void RecordChangeComplete(int adReason, int cRecords, RecordSet* pRecordset);
+    // More rows have been read (LoadedCount of them seen); bDone once the last is in.
+    void RowsArrived(int cLoaded, bool bDone);
 
 private:
     struct SortKey
@@ -110,13 +137,39 @@ private:
     void CommitPending();
     void DropPending();
 
+    // Reading the rows in blocks.
+    void StartLoading();
+    void StopLoading();
+    // The rest of the rows, now: for whatever depends on every row.
+    void RequireAllRows() const;
+    // ... or at least the row at iIndex of the view, when it exists.
+    void RequireRowsTo(int iIndex) const;
+    void LoadedRowsArrived(bool bDone);
+
+    // Reading only the rows the filter can match.
+    // The source that reads every row sFilter can match: pSource narrowed to them when the
+    // engine takes the filter as SQL, else pSource reading every row. pFields gives the
+    // columns; without it they are asked of the source.
+    static std::shared_ptr<RecordSource> SourceFor(const std::shared_ptr<RecordSource>& pSource,
+                                                   const QString& sFilter, const RecordTable* pFields);
+    // Reads the query again, into a table of this set's own, for the rows sFilter can match;
+    // the filter, sort and order stay.
+    void ReadRowsFor(const QString& sFilter);
+    // Takes sFilter as the filter without a move, or none when it cannot be read.
+    void TakeFilter(const QString& sFilter);
+    // The rank of each row's text in field iField by character code, indexed by table row;
+    // -1 for Null.
+    std::vector<int> CodePointRanks(int iField) const;
+
     std::shared_ptr<RecordTable> m_Table;
     std::shared_ptr<RecordSource> m_Source;
     bool m_ReadOnly = true;
+    std::unique_ptr<BlockLoader> m_Loader;
 
     // The rows this set shows, as table rows, after its filter and sort.
     mutable std::vector<int> m_View;
     mutable quint64 m_ViewGeneration = 0;
+    mutable int m_ViewedRows = 0; // table rows the view has looked at
     mutable int m_Position = -1; // index into m_View; -1 before the first, size() after the last
     // After a delete the removed row stays current until the next move.
     mutable bool m_OnDeletedRow = false;
@@ -125,6 +178,9 @@ private:
     Criteria m_Filter;
     QString m_SortText;
     std::vector<SortKey> m_SortKeys;
+    // The query's own order, for a set over rows read in another query's order.
+    std::vector<SortKey> m_OrderKeys;
+    bool m_bReadingRows = false; // ReadRowsFor is at work
 
     int m_EditMode = adEditNone;
     QHash<int, QVariant> m_Pending; // field -> new value of the current or new row

@@ -15,9 +15,22 @@ bool RecordSetModel::SetUsable() const
 void RecordSetModel::SetRecordSet(RecordSet* pSet)
 {
     beginResetModel();
+    disconnect(m_Arrivals);
     m_Set = pSet;
+    if (pSet)
+        m_Arrivals = connect(pSet, &RecordSet::RowsArrived, this, [this](int cLoaded, bool) { RowsArrived(cLoaded); });
     ReadShape();
     endResetModel();
+}
+
+void RecordSetModel::RowsArrived(int cLoaded)
+{
+    // A set that filters or sorts anew has read every row and is reset by its grid.
+    if (cLoaded <= m_cRows || m_Set->Filter() != m_Filter || m_Set->Sort() != m_Sort)
+        return;
+    beginInsertRows(QModelIndex(), m_cRows, cLoaded - 1);
+    m_cRows = cLoaded;
+    endInsertRows();
 }
 
 void RecordSetModel::SetColumns(const QList<GridColumn>& vColumns)
@@ -51,7 +64,7 @@ bool RecordSetModel::IsStale() const
 {
     if (!SetUsable())
         return m_cRows != 0;
-    return m_Set->RecordCount() != m_cRows || m_Set->Filter() != m_Filter || m_Set->Sort() != m_Sort;
+    return m_Set->LoadedCount() != m_cRows || m_Set->Filter() != m_Filter || m_Set->Sort() != m_Sort;
 }
 
 void RecordSetModel::Repaint()
@@ -85,7 +98,7 @@ void RecordSetModel::ReadShape()
     }
     for (const GridColumn& oColumn : Columns())
         m_Fields.append(oSet.FieldIndex(oColumn.DataField));
-    m_cRows = oSet.RecordCount();
+    m_cRows = oSet.LoadedCount();
     m_Filter = oSet.Filter();
     m_Sort = oSet.Sort();
 }

@@ -12,7 +12,8 @@ class RecordSet;
 
 // The rows of a record set, as its filter and sort show them, in a grid's columns. Reads
 // rows by position and never moves the set; keeps no copy of the values, so a reset costs
-// the same on ten rows as on a hundred thousand.
+// the same on ten rows as on a hundred thousand. Rows a set is still reading are shown as
+// they arrive, without waiting for the rest.
 class RecordSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -45,8 +46,10 @@ public:
 private:
     void ReadShape();
     bool SetUsable() const;
+    void RowsArrived(int cLoaded);
 
     QPointer<RecordSet> m_Set;
+    QMetaObject::Connection m_Arrivals;
     QList<GridColumn> m_Designed;
     QList<GridColumn> m_FieldColumns; // shown when nothing is designed
     QVector<int> m_Fields;            // field index of each column, -1 when the set lacks it

@@ -10,10 +10,6 @@
 
 namespace {
 
-// Short, repeated texts (names, statuses) are worth sharing; long unique ones are not.
-constexpr int kInternWidth = 64;
-constexpr int kInternEntries = 20000;
-
 // One letter case for comparing without regard to case; ASCII, the usual text, is done here.
 QString FoldCase(const QString& sText)
 {
@@ -35,6 +31,11 @@ int ThreeWay(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+std::string_view Utf8Of(const QByteArray& vBytes)
+{
+    return {vBytes.constData(), std::size_t(vBytes.size())};
+}
+
 }
 
 void RecordTable::Reset(QVector<FieldInfo> vFields)
@@ -43,7 +44,8 @@ void RecordTable::Reset(QVector<FieldInfo> vFields)
     m_Index.clear();
     for (int i = 0; i < m_Fields.size(); ++i)
         m_Index.insert(m_Fields.at(i).Name.toLower(), i);
-    m_Columns.assign(m_Fields.size(), Column());
+    m_Columns.clear();
+    m_Columns.resize(m_Fields.size());
     m_Deleted.clear();
     m_RowCount = 0;
     ++m_Generation;
@@ -54,12 +56,27 @@ int RecordTable::FieldIndex(const QString& sName) const
     return m_Index.value(sName.trimmed().toLower(), -1);
 }
 
+QString RecordTable::TextAt(int iRow, int iField) const
+{
+    const TextColumn& oTexts = m_Columns[iField].Texts;
+    return oTexts.Text(oTexts.EntryOf(iRow));
+}
+
 QVariant RecordTable::ValueAt(int iRow, int iField) const
 {
     const Column& oColumn = m_Columns[iField];
+    const FieldType eType = m_Fields.at(iField).Type;
+    if (eType == FieldType::Text) {
+        // Filters read texts row after row: a Null text names no entry, no bit is needed.
+        const std::uint32_t iEntry = oColumn.Texts.EntryOf(iRow);
+        if (iEntry == TextColumn::NoEntry)
+            return NullValue();
+        const QString* pKept = oColumn.Texts.Kept(iEntry);
+        return pKept ? QVariant(*pKept) : QVariant(oColumn.Texts.Text(iEntry));
+    }
     if (oColumn.Nulls[iRow])
         return NullValue();
-    switch (m_Fields.at(iField).Type) {
+    switch (eType) {
     case FieldType::Integer: return QVariant::fromValue<qint64>(oColumn.Numbers[iRow]);
     case FieldType::Real: return oColumn.Reals[iRow];
     case FieldType::Date: return QDate::fromJulianDay(oColumn.Numbers[iRow]);
@@ -67,93 +84,142 @@ QVariant RecordTable::ValueAt(int iRow, int iField) const
     case FieldType::DateTime: return QDateTime::fromMSecsSinceEpoch(oColumn.Numbers[iRow]);
     case FieldType::Text: break;
     }
-    return oColumn.Texts[iRow];
+    return {};
+}
+
+void RecordTable::AppendNull(int iField)
+{
+    Column& oColumn = m_Columns[iField];
+    oColumn.Nulls.push_back(true);
+    switch (m_Fields.at(iField).Type) {
+    case FieldType::Text: oColumn.Texts.AppendNone(); break;
+    case FieldType::Real: oColumn.Reals.push_back(0); break;
+    default: oColumn.Numbers.push_back(0); break;
+    }
+}
+
+void RecordTable::AppendNumber(int iField, qint64 lValue)
+{
+    Column& oColumn = m_Columns[iField];
+    oColumn.Nulls.push_back(false);
+    oColumn.Numbers.push_back(lValue);
+}
+
+void RecordTable::AppendReal(int iField, double dValue)
+{
+    Column& oColumn = m_Columns[iField];
+    oColumn.Nulls.push_back(false);
+    oColumn.Reals.push_back(dValue);
+}
+
+void RecordTable::AppendText(int iField, std::string_view sUtf8)
+{
+    Column& oColumn = m_Columns[iField];
+    oColumn.Nulls.push_back(false);
+    oColumn.Texts.Append(sUtf8);
+}
+
+void RecordTable::EndRow()
+{
+    m_Deleted.push_back(false);
+    ++m_RowCount;
+    ++m_Generation;
+}
+
+void RecordTable::DiscardUnfinishedRow()
+{
+    for (int i = 0; i < m_Fields.size(); ++i) {
+        Column& oColumn = m_Columns[i];
+        if (int(oColumn.Nulls.size()) == m_RowCount)
+            continue;
+        oColumn.Nulls.pop_back();
+        switch (m_Fields.at(i).Type) {
+        case FieldType::Text: oColumn.Texts.PopRow(); break;
+        case FieldType::Real: oColumn.Reals.pop_back(); break;
+        default: oColumn.Numbers.pop_back(); break;
+        }
+    }
+}
+
+void RecordTable::EndAppending()
+{
+    for (Column& oColumn : m_Columns)
+        oColumn.Texts.EndAppending();
 }
 
 void RecordTable::AppendRow(const std::vector<QVariant>& vValues)
 {
-    const int iRow = m_RowCount++;
     for (int i = 0; i < m_Fields.size(); ++i) {
-        Column& oColumn = m_Columns[i];
-        oColumn.Nulls.push_back(true);
-        switch (m_Fields.at(i).Type) {
-        case FieldType::Text: oColumn.Texts.emplace_back(); break;
-        case FieldType::Real: oColumn.Reals.push_back(0); break;
-        default: oColumn.Numbers.push_back(0); break;
+        const QVariant vValue = i < int(vValues.size()) ? vValues[i] : QVariant();
+        if (!vValue.isValid() || IsNull(vValue)) {
+            AppendNull(i);
+            continue;
         }
-        if (i < int(vValues.size()))
-            Store(i, iRow, vValues[i]);
+        switch (m_Fields.at(i).Type) {
+        case FieldType::Integer: AppendNumber(i, vValue.toLongLong()); break;
+        case FieldType::Real: AppendReal(i, vValue.toDouble()); break;
+        case FieldType::Date: AppendNumber(i, vValue.toDate().toJulianDay()); break;
+        case FieldType::Time: AppendNumber(i, vValue.toTime().msecsSinceStartOfDay()); break;
+        case FieldType::DateTime: AppendNumber(i, vValue.toDateTime().toMSecsSinceEpoch()); break;
+        case FieldType::Text: AppendText(i, Utf8Of(vValue.toString().toUtf8())); break;
+        }
     }
-    m_Deleted.push_back(false);
-    ++m_Generation;
+    EndRow();
 }
 
 void RecordTable::SetValueAt(int iRow, int iField, const QVariant& vValue)
 {
-    Store(iField, iRow, vValue);
-}
-
-void RecordTable::MarkDeleted(int iRow)
-{
-    m_Deleted[iRow] = true;
-    ++m_Generation;
-}
-
-void RecordTable::Store(int iField, int iRow, const QVariant& vValue)
-{
     Column& oColumn = m_Columns[iField];
     const bool bNull = !vValue.isValid() || IsNull(vValue);
-    oColumn.Nulls[iRow] = bNull;
-    if (bNull)
+    oColumn.Nulls.Set(iRow, bNull);
+    if (bNull) {
+        if (m_Fields.at(iField).Type == FieldType::Text)
+            oColumn.Texts.SetNone(iRow);
         return;
+    }
     switch (m_Fields.at(iField).Type) {
     case FieldType::Integer: oColumn.Numbers[iRow] = vValue.toLongLong(); break;
     case FieldType::Real: oColumn.Reals[iRow] = vValue.toDouble(); break;
     case FieldType::Date: oColumn.Numbers[iRow] = vValue.toDate().toJulianDay(); break;
     case FieldType::Time: oColumn.Numbers[iRow] = vValue.toTime().msecsSinceStartOfDay(); break;
     case FieldType::DateTime: oColumn.Numbers[iRow] = vValue.toDateTime().toMSecsSinceEpoch(); break;
-    case FieldType::Text: oColumn.Texts[iRow] = Intern(oColumn, m_Fields.at(iField), vValue.toString()); break;
+    case FieldType::Text: oColumn.Texts.Set(iRow, Utf8Of(vValue.toString().toUtf8())); break;
     }
 }
 
-QString RecordTable::Intern(Column& oColumn, const FieldInfo& oField, const QString& sText)
+void RecordTable::MarkDeleted(int iRow)
 {
-    if (oField.MaxLength <= 0 || oField.MaxLength > kInternWidth)
-        return sText;
-    const auto it = oColumn.Interned.constFind(sText);
-    if (it != oColumn.Interned.constEnd())
-        return it.value();
-    if (oColumn.Interned.size() < kInternEntries)
-        oColumn.Interned.insert(sText, sText);
-    return sText;
+    m_Deleted.Set(iRow, true);
+    ++m_Generation;
 }
 
 std::vector<int> RecordTable::TextRanks(int iField, const std::vector<int>& vRows) const
 {
-    // Texts repeat a lot (names, statuses, stock phrases): each distinct one is folded and
-    // ordered once, and the rows are then sorted on plain numbers.
+    // Texts repeat a lot (names, statuses, stock phrases) and repeated ones share an entry:
+    // each entry the rows use is folded and ordered once, and the rows are then sorted on
+    // plain numbers. Equal texts in different entries fold alike and so rank alike.
     const Column& oColumn = m_Columns[iField];
-    QHash<QString, int> vIndex;
-    std::vector<const QString*> vDistinct;
+    const TextColumn& oTexts = oColumn.Texts;
+    std::vector<int> vSlotOf(oTexts.EntryCount(), -1);
+    std::vector<std::uint32_t> vUsed;
     std::vector<int> vRanks(m_RowCount, -1);
     for (int iRow : vRows) {
         if (oColumn.Nulls[iRow])
             continue;
-        const QString& sText = oColumn.Texts[iRow];
-        auto it = vIndex.constFind(sText);
-        if (it == vIndex.constEnd()) {
-            it = vIndex.insert(sText, int(vDistinct.size()));
-            vDistinct.push_back(&sText);
+        const std::uint32_t iEntry = oTexts.EntryOf(iRow);
+        if (vSlotOf[iEntry] < 0) {
+            vSlotOf[iEntry] = int(vUsed.size());
+            vUsed.push_back(iEntry);
         }
-        vRanks[iRow] = it.value();
+        vRanks[iRow] = vSlotOf[iEntry];
     }
-    std::vector<QString> vFolded(vDistinct.size());
-    for (size_t i = 0; i < vDistinct.size(); ++i)
-        vFolded[i] = FoldCase(*vDistinct[i]);
-    std::vector<int> vOrder(vDistinct.size());
+    std::vector<QString> vFolded(vUsed.size());
+    for (size_t i = 0; i < vUsed.size(); ++i)
+        vFolded[i] = FoldCase(oTexts.Text(vUsed[i]));
+    std::vector<int> vOrder(vUsed.size());
     std::iota(vOrder.begin(), vOrder.end(), 0);
     std::sort(vOrder.begin(), vOrder.end(), [&](int a, int b) { return vFolded[a] < vFolded[b]; });
-    std::vector<int> vRankOf(vDistinct.size());
+    std::vector<int> vRankOf(vUsed.size());
     for (size_t k = 0, iRank = 0; k < vOrder.size(); ++k) {
         if (k > 0 && vFolded[vOrder[k]] != vFolded[vOrder[k - 1]])
             ++iRank;
@@ -173,7 +239,10 @@ int RecordTable::Compare(int iRowA, int iRowB, int iField) const
     if (bNullA || bNullB)
         return int(bNullB) - int(bNullA);
     switch (m_Fields.at(iField).Type) {
-    case FieldType::Text: return oColumn.Texts[iRowA].compare(oColumn.Texts[iRowB], Qt::CaseInsensitive);
+    case FieldType::Text:
+        return oColumn.Texts.EntryOf(iRowA) == oColumn.Texts.EntryOf(iRowB)
+                   ? 0
+                   : TextAt(iRowA, iField).compare(TextAt(iRowB, iField), Qt::CaseInsensitive);
     case FieldType::Real: return ThreeWay(oColumn.Reals[iRowA], oColumn.Reals[iRowB]);
     default: return ThreeWay(oColumn.Numbers[iRowA], oColumn.Numbers[iRowB]);
     }

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "data/ChunkedArray.h"
 #include "data/Criteria.h"
 #include "data/FieldValue.h"
+#include "data/TextColumn.h"
 
 #include <QHash>
 #include <QVector>
+#include <string_view>
 #include <vector>
 
 // The rows of a record set, shared by the set and its clones. Values are held by column in
-// typed arrays (text, 64-bit integers, reals), which keeps 100,000 task rows small and lets
-// filters and sorts compare without building QVariants for numbers and dates.
+// typed arrays (64-bit integers, reals, and texts as UTF-8 in one arena per column, repeated
+// ones once), with Null as a bit: a task row keeps well under a hundred bytes, filters and
+// sorts compare without building QVariants for numbers and dates, and QVariants and QStrings
+// are made only when a value is asked for.
 class RecordTable : public CriteriaFields
 {
 public:
@@ -24,7 +29,19 @@ public:
     bool IsDeleted(int iRow) const { return m_Deleted[iRow]; }
     bool IsNullAt(int iRow, int iField) const { return m_Columns[iField].Nulls[iRow]; }
 
-    // Appends a row of values as the driver read them (or as a saved new row holds them).
+    // Appending a row as the driver reads it: each field in turn, then EndRow. Dates are
+    // Julian days, times milliseconds since midnight, date-times since the epoch.
+    void AppendNull(int iField);
+    void AppendNumber(int iField, qint64 lValue);
+    void AppendReal(int iField, double dValue);
+    void AppendText(int iField, std::string_view sUtf8);
+    void EndRow();
+    // Takes back the fields appended since the last EndRow (a read that failed mid-row).
+    void DiscardUnfinishedRow();
+    // No more rows are coming from the driver: lets go of what appending them needed.
+    void EndAppending();
+
+    // Appends a row of values (a saved new row).
     void AppendRow(const std::vector<QVariant>& vValues);
     // Stores a value already converted to the field's type.
     void SetValueAt(int iRow, int iField, const QVariant& vValue);
@@ -43,20 +60,18 @@ public:
 private:
     struct Column
     {
-        std::vector<QString> Texts;
-        std::vector<qint64> Numbers; // integers, Julian days, milliseconds
-        std::vector<double> Reals;
-        std::vector<bool> Nulls;
-        QHash<QString, QString> Interned; // repeated short texts share one copy
+        ChunkedBits Nulls;
+        ChunkedArray<qint64> Numbers; // integers, Julian days, milliseconds
+        ChunkedArray<double> Reals;
+        TextColumn Texts;
     };
 
-    void Store(int iField, int iRow, const QVariant& vValue);
-    static QString Intern(Column& oColumn, const FieldInfo& oField, const QString& sText);
+    QString TextAt(int iRow, int iField) const;
 
     QVector<FieldInfo> m_Fields;
     QHash<QString, int> m_Index; // lower-case name -> field
     std::vector<Column> m_Columns;
-    std::vector<bool> m_Deleted;
+    ChunkedBits m_Deleted;
     int m_RowCount = 0;
     quint64 m_Generation = 0;
 };

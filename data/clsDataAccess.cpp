@@ -44,6 +44,7 @@ bool clsDataAccess::Init(const QString& sDSN, QString& sMsg)
             *pConnection = std::move(pNew);
         }
         m_Dialect = SqlDialect(m_ClientConnection->DbmsName());
+        m_Sharing.SetTextOrderFollowed(OrdersTextByCode());
         return true;
     } catch (const AppError& e) {
         sMsg = e.Number() == ErrorNumber::ProviderNotFound
@@ -84,15 +85,57 @@ bool clsDataAccess::ExecuteSQL(const SqlCommand& oCommand)
 qint64 clsDataAccess::Execute(const SqlCommand& oCommand)
 {
     auto pStatement = Connected(m_ClientConnection).NewStatement();
+    m_Sharing.Outdate();
     pStatement->Execute(m_Dialect.Prepare(oCommand.Text), oCommand.Params);
     return pStatement->RowsAffected();
+}
+
+std::shared_ptr<OdbcRecordSource> clsDataAccess::NewSource(const std::shared_ptr<OdbcConnection>& pConnection,
+                                                           const SqlCommand& oCommand) const
+{
+    Connected(pConnection);
+    auto pSource = std::make_shared<OdbcRecordSource>(pConnection, m_Dialect, oCommand.Text, oCommand.Params);
+    pSource->CountWritesIn(m_Sharing.Changes());
+    return pSource;
 }
 
 void clsDataAccess::OpenSet(RecordSet& oRS, const std::shared_ptr<OdbcConnection>& pConnection,
                             const SqlCommand& oCommand, bool bReadOnly) const
 {
-    Connected(pConnection);
-    oRS.Open(std::make_shared<OdbcRecordSource>(pConnection, m_Dialect, oCommand.Text, oCommand.Params), bReadOnly);
+    oRS.Open(NewSource(pConnection, oCommand), bReadOnly);
+}
+
+bool clsDataAccess::OrdersTextByCode() const
+{
+    // SQLite's BINARY order of UTF-8 is by character code; PostgreSQL's only in the C
+    // library's C collation.
+    const auto fnAsk = [this](const QString& sSQL) {
+        auto pStatement = m_ClientConnection->NewStatement();
+        pStatement->Execute(sSQL);
+        std::vector<QVariant> vRow;
+        return pStatement->NextRow(vRow) && !vRow.empty() ? vRow.front().toString() : QString();
+    };
+    try {
+        switch (m_Dialect.Kind()) {
+        case SqlDialect::Engine::SQLite:
+            return fnAsk(QStringLiteral("PRAGMA encoding")).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+        case SqlDialect::Engine::PostgreSQL: {
+            const QString sDatabase = QStringLiteral(" FROM pg_database WHERE datname = current_database()");
+            // Before version 15 every database used the C library's collations.
+            if (fnAsk(QStringLiteral("SELECT CAST(current_setting('server_version_num') AS INTEGER)")).toInt() >= 150000
+                && fnAsk(QStringLiteral("SELECT datlocprovider") + sDatabase) == QLatin1String("i"))
+                return false;
+            return QStringList{QStringLiteral("C"), QStringLiteral("POSIX"), QStringLiteral("C.UTF-8"),
+                               QStringLiteral("C.utf8")}
+                .contains(fnAsk(QStringLiteral("SELECT datcollate") + sDatabase));
+        }
+        case SqlDialect::Engine::Other:
+            break;
+        }
+    } catch (const AppError&) {
+        // An engine that does not say is not followed.
+    }
+    return false;
 }
 
 bool clsDataAccess::ReportOpenFailure(const QString& sOperation, const QString& sDescription, long lNumber,
@@ -106,10 +149,13 @@ bool clsDataAccess::ReportOpenFailure(const QString& sOperation, const QString& 
     return false;
 }
 
-bool clsDataAccess::GetGridRecordSet(RecordSet& oRS, const SqlCommand& oCommand)
+bool clsDataAccess::GetGridRecordSet(RecordSet& oRS, const SqlCommand& oCommand, const QString& sFilter)
 {
     try {
-        OpenSet(oRS, m_ClientConnection, oCommand, false);
+        if (!m_Sharing.OpenShared(oRS, false, oCommand, sFilter)) {
+            oRS.Open(NewSource(m_ClientConnection, oCommand), false, sFilter);
+            m_Sharing.Remember(oRS, oCommand, sFilter);
+        }
         return true;
     } catch (const AppError& e) {
         return ReportOpenFailure(QStringLiteral("GetGridRecordSet"), e.Description(), e.Number(), oCommand.Text);

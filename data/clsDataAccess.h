@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/RowSharing.h"
 #include "data/SqlCommand.h"
 #include "data/SqlDialect.h"
 
@@ -11,6 +12,7 @@
 
 class AppError;
 class OdbcConnection;
+class OdbcRecordSource;
 class RecordSet;
 
 // The only class that talks to the database connections: one for lookups and new rows
@@ -23,7 +25,9 @@ public:
 
     bool Init(const QString& sDSN, QString& sMsg);
     bool ExecuteSQL(const SqlCommand& oCommand);
-    bool GetGridRecordSet(RecordSet& oRS, const SqlCommand& oCommand);
+    // With sFilter the set opens with it as its filter, reading only the rows it can match
+    // (RecordSet::Open), or shares the rows of a set opened so before (RowSharing).
+    bool GetGridRecordSet(RecordSet& oRS, const SqlCommand& oCommand, const QString& sFilter = QString());
     bool GetRecordSet(RecordSet& oRS, const SqlCommand& oCommand, long tSetType);
     bool CreateNewRecord(RecordSet& oRS, const QString& sTableName);
     void OpenTable(RecordSet& oRS, const QString& sTable);
@@ -58,16 +62,24 @@ public:
     // desk's own changes by it.
     QVariantList AskEachConnection(const QString& sSQL) const;
 
+    // Another desk changed the database: rows read before are shared no more.
+    void Outdate() { m_Sharing.Outdate(); }
+
 private:
     static OdbcConnection& Connected(const std::shared_ptr<OdbcConnection>& pConnection);
     static bool IsSerializationFailure(const AppError& e);
     void OpenSet(RecordSet& oRS, const std::shared_ptr<OdbcConnection>& pConnection, const SqlCommand& oCommand,
                  bool bReadOnly) const;
     bool ReportOpenFailure(const QString& sOperation, const QString& sDescription, long lNumber, const QString& sSQL);
+    std::shared_ptr<OdbcRecordSource> NewSource(const std::shared_ptr<OdbcConnection>& pConnection,
+                                                const SqlCommand& oCommand) const;
+    // Whether the client connection's engine orders texts by character code.
+    bool OrdersTextByCode() const;
     void SetSerializable(bool bOn);
 
     std::shared_ptr<OdbcConnection> m_ServerConnection;
     std::shared_ptr<OdbcConnection> m_ClientConnection;
     SqlDialect m_Dialect;
     QString m_LastError;
+    RowSharing m_Sharing;
 };

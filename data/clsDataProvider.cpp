@@ -42,10 +42,11 @@ void clsDataProvider::FindRecord(const QString& sCriteria)
     m_adoPrimaryRS->Find(sCriteria);
 }
 
-void clsDataProvider::Init(clsDataService& oDataService, long tdpRecSource, const QString& sCriteria)
+void clsDataProvider::Init(clsDataService& oDataService, long tdpRecSource, const QString& sCriteria,
+                           const QString& sFilter)
 {
     auto pSet = std::make_unique<RecordSet>();
-    if (!oDataService.GetDataProviderRS(*pSet, tdpRecSource, sCriteria))
+    if (!oDataService.GetDataProviderRS(*pSet, tdpRecSource, sCriteria, sFilter))
         throw AppError(ErrorNumber::General, QStringLiteral("DataProvider"), QStringLiteral("Could not load data"));
     connect(pSet.get(), &RecordSet::MoveComplete, this, &clsDataProvider::adoPrimaryRS_MoveComplete);
     connect(pSet.get(), &RecordSet::RecordChangeComplete, this, &clsDataProvider::adoPrimaryRS_RecordChangeComplete);

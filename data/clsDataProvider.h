@@ -26,7 +26,10 @@ public:
 
     void Filter(const QString& sCriteria);
     void FindRecord(const QString& sCriteria);
-    void Init(clsDataService& oDataService, long tdpRecSource, const QString& sCriteria);
+    // With sFilter the rows are filtered from the start, as Filter(sFilter) would, and only
+    // those it can match are read when the engine can tell them.
+    void Init(clsDataService& oDataService, long tdpRecSource, const QString& sCriteria,
+              const QString& sFilter = QString());
     RecordSet* PrimaryRecordSet() const { return m_adoPrimaryRS.get(); }
     void Sort(const QString& sCritera);
     bool EditingRecord() const;

@@ -82,9 +82,10 @@ SqlCommand clsDataService::CatalogueQuery(long tdpRecSource, const QString& sCri
     }
 }
 
-bool clsDataService::GetDataProviderRS(RecordSet& oRS, long tdpRecSource, const QString& sCriteria)
+bool clsDataService::GetDataProviderRS(RecordSet& oRS, long tdpRecSource, const QString& sCriteria,
+                                       const QString& sFilter)
 {
-    return m_DataAccess->GetGridRecordSet(oRS, CatalogueQuery(tdpRecSource, sCriteria));
+    return m_DataAccess->GetGridRecordSet(oRS, CatalogueQuery(tdpRecSource, sCriteria), sFilter);
 }
 
 std::unique_ptr<RecordSet> clsDataService::Lookup(const QString& sSQL, const QString& sFailure)

@@ -17,7 +17,9 @@ class clsDataService
 public:
     bool Init(const QString& sDSN, QString& sMsg);
 
-    bool GetDataProviderRS(RecordSet& oRS, long tdpRecSource, const QString& sCriteria);
+    // With sFilter the set opens with it as its filter, reading only the rows it can match.
+    bool GetDataProviderRS(RecordSet& oRS, long tdpRecSource, const QString& sCriteria,
+                           const QString& sFilter = QString());
 
     std::unique_ptr<RecordSet> GetCategory();
     std::unique_ptr<RecordSet> GetPriorities();
@@ -59,6 +61,8 @@ public:
     const QString& DataSource() const { return m_DSN; }
     const SqlDialect& Dialect() const { return m_DataAccess->Dialect(); }
     QVariantList AskEachConnection(const QString& sSQL) const { return m_DataAccess->AskEachConnection(sSQL); }
+    // Another desk changed a table (ChangeNotices): rows read before are shared no more.
+    void TableChanged() { m_DataAccess->Outdate(); }
 
 private:
     std::unique_ptr<RecordSet> Lookup(const QString& sSQL, const QString& sFailure);

@@ -4,15 +4,18 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QTime>
+#include <QTimeZone>
 
 namespace {
 
 // Explicit pictures name days and months in English, as the office's reports always did.
+// One for each thread: the pages of a long report are drawn in several at once.
 const QLocale& PictureLocale()
 {
-    static const QLocale oLocale(QLocale::English, QLocale::UnitedStates);
+    thread_local const QLocale oLocale(QLocale::English, QLocale::UnitedStates);
     return oLocale;
 }
 
@@ -78,6 +81,16 @@ QString QtPicture(const QString& sPicture)
     return sOut;
 }
 
+// The same few pictures come back cell after cell.
+const QString& CachedQtPicture(const QString& sPicture)
+{
+    thread_local QHash<QString, QString> mapPictures;
+    auto it = mapPictures.constFind(sPicture);
+    if (it == mapPictures.cend())
+        it = mapPictures.insert(sPicture, QtPicture(sPicture));
+    return *it;
+}
+
 QString FormatDateTime(const QDateTime& oValue, bool bHasDate, bool bHasTime, const QString& sFormat)
 {
     const QString sName = sFormat.trimmed().toLower();
@@ -100,7 +113,7 @@ QString FormatDateTime(const QDateTime& oValue, bool bHasDate, bool bHasTime, co
             asParts << PictureLocale().toString(oValue.time(), QStringLiteral("h:mm:ss AP"));
         return asParts.join(QLatin1Char(' '));
     }
-    return PictureLocale().toString(oValue, QtPicture(sFormat));
+    return PictureLocale().toString(oValue, CachedQtPicture(sFormat));
 }
 
 }
@@ -112,11 +125,14 @@ QString DisplayFormat::Format(const QVariant& vValue, const QString& sFormat)
     switch (vValue.metaType().id()) {
     case QMetaType::QDate: {
         const QDate d = vValue.toDate();
-        return d.isValid() ? FormatDateTime(QDateTime(d, QTime(0, 0)), true, false, sFormat) : QString();
+        // A date or a time alone is no moment of any time zone: UTC spares the local time rules.
+        return d.isValid() ? FormatDateTime(QDateTime(d, QTime(0, 0), QTimeZone::utc()), true, false, sFormat)
+                           : QString();
     }
     case QMetaType::QTime: {
         const QTime t = vValue.toTime();
-        return t.isValid() ? FormatDateTime(QDateTime(QDate(1899, 12, 30), t), false, true, sFormat) : QString();
+        return t.isValid() ? FormatDateTime(QDateTime(QDate(1899, 12, 30), t, QTimeZone::utc()), false, true, sFormat)
+                           : QString();
     }
     case QMetaType::QDateTime: {
         const QDateTime o = vValue.toDateTime();

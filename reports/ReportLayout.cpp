@@ -32,27 +32,6 @@ constexpr double cdRowPad = 2.0;    // above and below a detail row's text
 constexpr double cdBandHeight = 14; // page header and footer text
 constexpr double cdLabelWidth = 92; // record layout labels
 
-// Orders group keys the way people expect: empty first, dates by date, numbers by number.
-int CompareKeys(const QVariant& a, const QVariant& b)
-{
-    const bool bNullA = !a.isValid() || IsNull(a) || a.toString().isEmpty();
-    const bool bNullB = !b.isValid() || IsNull(b) || b.toString().isEmpty();
-    if (bNullA || bNullB)
-        return int(bNullB) - int(bNullA);
-    const int idA = a.metaType().id();
-    if (idA == b.metaType().id()) {
-        if (idA == QMetaType::QDate)
-            return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
-        if (idA == QMetaType::QTime)
-            return a.toTime() < b.toTime() ? -1 : (b.toTime() < a.toTime() ? 1 : 0);
-        if (idA == QMetaType::QDateTime)
-            return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
-        if (idA == QMetaType::Int || idA == QMetaType::LongLong || idA == QMetaType::Double)
-            return a.toDouble() < b.toDouble() ? -1 : (b.toDouble() < a.toDouble() ? 1 : 0);
-    }
-    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
-}
-
 bool LooksLikeRtf(const QString& s)
 {
     return RtfReader::LooksLikeRtf(s);
@@ -70,13 +49,20 @@ qsizetype ReportData::FieldPosition(const QString& sField) const
 
 QVariant ReportData::Value(int iRow, const QString& sField) const
 {
-    const qsizetype i = FieldPosition(sField);
-    return i < 0 || iRow < 0 || iRow >= Rows.size() ? QVariant() : Rows.at(iRow).at(i);
+    return At(iRow, FieldPosition(sField));
+}
+
+QVariant ReportData::At(int iRow, qsizetype iField) const
+{
+    return iField < 0 || iRow < 0 || iRow >= Rows.size() ? QVariant() : Rows.at(iRow).at(iField);
 }
 
 ReportLayout::ReportLayout(ReportTemplate oTemplate)
     : m_Template(std::move(oTemplate)), m_FontTable(m_Template.FontFamily)
 {
+    // Made here, not when first asked for, so that threads drawing pages only read them.
+    for (int i = 0; i <= Heading; ++i)
+        m_Fonts << MakeFont(i);
 }
 
 ReportLayout::~ReportLayout() = default;
@@ -116,9 +102,6 @@ QString ReportLayout::FieldText(const QVariant& vValue, const QString& sFormat, 
 
 QFont ReportLayout::Font(int eRole) const
 {
-    if (m_Fonts.isEmpty())
-        for (int i = 0; i <= Heading; ++i)
-            m_Fonts << MakeFont(i);
     return m_Fonts.value(eRole, m_Fonts.at(Detail));
 }
 
@@ -207,21 +190,73 @@ QString ReportLayout::SubtitleText() const
 
 bool ReportLayout::Build(const RecordSet* pRS, const QDateTime& dPrinted, const Progress& fnProgress)
 {
+    Begin(pRS, dPrinted);
+    return LayOutAll(fnProgress);
+}
+
+bool ReportLayout::LayOutAll(const Progress& fnProgress)
+{
+    const int iEvery = m_Template.IsRecordLayout() ? 50 : 250;
+    while (!Finished()) {
+        const bool bAsk = m_State == Running && m_NextRow < RowCount() && m_NextRow % iEvery == 0;
+        if (fnProgress && bAsk && !fnProgress(m_NextRow, RowCount())) {
+            m_Pages.clear();
+            return false;
+        }
+        LayOutNext();
+    }
+    return true;
+}
+
+void ReportLayout::Begin(const RecordSet* pRS, const QDateTime& dPrinted)
+{
     m_Printed = dPrinted;
     m_Pages.clear();
+    m_State = NotStarted;
+    m_NextRow = 0;
+    m_Shade = 0;
+    m_CellHeights.clear();
     m_Paper = m_Template.PageLayout.paintRect(QPageLayout::Point).size();
     ReadRows(pRS);
     GroupRows();
-    const bool bDone = m_Template.IsRecordLayout() ? LayOutRecords(fnProgress) : LayOutList(fnProgress);
-    if (!bDone)
-        m_Pages.clear();
-    return bDone;
+}
+
+void ReportLayout::LayOutPages(int cPages)
+{
+    const int iWanted = CompletePages() + cPages;
+    while (!Finished() && CompletePages() < iWanted)
+        LayOutNext();
+}
+
+// One step: the first page, one row, or what follows the last row.
+void ReportLayout::LayOutNext()
+{
+    const bool bRecords = m_Template.IsRecordLayout();
+    if (m_State == NotStarted) {
+        StartPages();
+    } else if (m_NextRow < RowCount()) {
+        const int iRow = m_NextRow++;
+        bRecords ? LayOutRecord(iRow) : LayOutListRow(iRow);
+    } else {
+        if (!bRecords)
+            EndList();
+        m_State = Done;
+    }
+    // The cell heights kept while laying out are of no use to a finished report.
+    if (m_State == Done)
+        m_CellHeights = {};
 }
 
 void ReportLayout::ReadRows(const RecordSet* pRS)
 {
     m_Data = ReportData();
     m_Data.Fields = m_Template.Fields();
+    m_ColumnFields.clear();
+    for (const ReportColumn& col : m_Template.Columns)
+        m_ColumnFields << m_Data.FieldPosition(col.Field);
+    m_RecordFields.clear();
+    for (const ReportRecordField& f : m_Template.RecordFields)
+        m_RecordFields << m_Data.FieldPosition(f.Field);
     if (!pRS || !pRS->IsOpen())
         return;
     // A clone starts unfiltered and unsorted: give it the caller's view of the rows.
@@ -233,43 +268,23 @@ void ReportLayout::ReadRows(const RecordSet* pRS)
     QList<int> aIndex;
     for (const QString& sField : m_Data.Fields)
         aIndex << pClone->FieldIndex(sField);
-    if (pClone->RecordCount() > 0)
-        pClone->MoveFirst();
-    for (; !pClone->Eof(); pClone->MoveNext()) {
+    const int cRows = pClone->RecordCount();
+    m_Data.Rows.reserve(cRows);
+    for (int iRow = 0; iRow < cRows; ++iRow) {
         QVariantList vRow;
         vRow.reserve(aIndex.size());
         for (int iField : aIndex)
-            vRow << (iField < 0 ? QVariant() : pClone->Value(iField));
+            vRow << (iField < 0 ? QVariant() : pClone->ValueAt(iRow, iField));
         m_Data.Rows << vRow;
     }
 }
 
 void ReportLayout::GroupRows()
 {
-    if (m_Template.Groups.isEmpty())
-        return;
     QList<qsizetype> aKeys;
     for (const ReportGroup& g : m_Template.Groups)
         aKeys << m_Data.FieldPosition(g.Field);
-    // Stable, so rows keep the record set's order inside their group.
-    std::stable_sort(m_Data.Rows.begin(), m_Data.Rows.end(), [&](const QVariantList& a, const QVariantList& b) {
-        for (qsizetype k : aKeys) {
-            const int i = CompareKeys(a.at(k), b.at(k));
-            if (i != 0)
-                return i < 0;
-        }
-        return false;
-    });
-}
-
-bool ReportLayout::SameGroup(int iRowA, int iRowB, int iLevel) const
-{
-    for (int i = 0; i <= iLevel; ++i) {
-        const QString& sField = m_Template.Groups.at(i).Field;
-        if (CompareKeys(m_Data.Value(iRowA, sField), m_Data.Value(iRowB, sField)) != 0)
-            return false;
-    }
-    return true;
+    m_Groups.Build(m_Data.Rows, aKeys);
 }
 
 void ReportLayout::NewPage()
@@ -389,28 +404,50 @@ void ReportLayout::ColumnHeads()
     m_Y += 2;
 }
 
+QString ReportLayout::CellText(int iRow, int iColumn) const
+{
+    const ReportColumn& col = m_Template.Columns.at(iColumn);
+    return FieldText(m_Data.At(iRow, m_ColumnFields.at(iColumn)), col.Format, col.Rich).simplified();
+}
+
+double ReportLayout::CellHeight(int iColumn, const QString& sText)
+{
+    if (m_CellHeights.empty())
+        m_CellHeights.resize(size_t(m_Template.Columns.size()));
+    QHash<QString, double>& mapHeights = m_CellHeights[size_t(iColumn)];
+    const auto it = mapHeights.constFind(sText);
+    if (it != mapHeights.cend())
+        return *it;
+    const ReportColumn& col = m_Template.Columns.at(iColumn);
+    const double dWidth = m_ColumnX.at(iColumn + 1) - m_ColumnX.at(iColumn) - 2 * cdPad;
+    return *mapHeights.insert(sText, TextHeight(sText, col.Bold ? DetailBold : Detail, dWidth));
+}
+
+ReportItem ReportLayout::Cell(const ReportItem& oRow, int iColumn) const
+{
+    const ReportColumn& col = m_Template.Columns.at(iColumn);
+    ReportItem o;
+    o.Rect = QRectF(m_ColumnX.at(iColumn) + cdPad, oRow.Rect.top() + cdRowPad,
+                    m_ColumnX.at(iColumn + 1) - m_ColumnX.at(iColumn) - 2 * cdPad, oRow.Rect.height() - 2 * cdRowPad);
+    o.Text = CellText(oRow.Row, iColumn);
+    o.Flags = int(col.Align) | Qt::AlignTop | Qt::TextWordWrap;
+    o.FontRole = col.Bold ? DetailBold : Detail;
+    o.Color = ccInk;
+    return o;
+}
+
 void ReportLayout::DetailRow(int iRow, bool bShaded)
 {
-    QStringList asCells;
     double dHeight = 0;
-    for (qsizetype i = 0; i < m_Template.Columns.size(); ++i) {
-        const ReportColumn& col = m_Template.Columns.at(i);
-        asCells << FieldText(m_Data.Value(iRow, col.Field), col.Format, col.Rich).simplified();
-        dHeight = qMax(dHeight, TextHeight(asCells.last(), col.Bold ? DetailBold : Detail,
-                                           m_ColumnX.at(i + 1) - m_ColumnX.at(i) - 2 * cdPad));
-    }
+    for (int i = 0; i < int(m_Template.Columns.size()); ++i)
+        dHeight = qMax(dHeight, CellHeight(i, CellText(iRow, i)));
     dHeight = qMin(dHeight + 2 * cdRowPad, m_BodyBottom - m_BodyTop - 40);
     if (Room() < dHeight && m_Y > m_BodyTop + 0.5) {
         NewPage();
         // A group running on from the last page says so above the repeated headings.
-        if (!m_Template.Groups.isEmpty()) {
-            int iStart = iRow;
-            while (iStart > 0 && SameGroup(iStart - 1, iRow, 0))
-                --iStart;
-            int iEnd = iRow + 1;
-            while (iEnd < int(m_Data.Rows.size()) && SameGroup(iRow, iEnd, 0))
-                ++iEnd;
-            const QString sText = Expand(m_Template.Groups.first().Header, iStart, iEnd - iStart)
+        if (m_Groups.Levels() > 0) {
+            const QString sText = Expand(m_Template.Groups.first().Header, m_Groups.Start(iRow, 0),
+                                         m_Groups.Count(iRow, 0))
                                   + QStringLiteral(" (continued)");
             const double dText = TextHeight(sText, GroupInner, m_Paper.width());
             AddText(QRectF(cdPad, m_Y, m_Paper.width() - 2 * cdPad, dText), sText, GroupInner,
@@ -419,26 +456,36 @@ void ReportLayout::DetailRow(int iRow, bool bShaded)
         }
         ColumnHeads();
     }
+    ReportItem o;
+    o.ItemKind = ReportItem::RowItem;
+    o.Rect = QRectF(0, m_Y, m_Paper.width(), dHeight);
+    o.Row = iRow;
     if (bShaded)
-        AddFill(QRectF(0, m_Y, m_Paper.width(), dHeight), ccShade);
-    for (qsizetype i = 0; i < m_Template.Columns.size(); ++i) {
-        const ReportColumn& col = m_Template.Columns.at(i);
-        AddText(QRectF(m_ColumnX.at(i) + cdPad, m_Y + cdRowPad, m_ColumnX.at(i + 1) - m_ColumnX.at(i) - 2 * cdPad,
-                       dHeight - 2 * cdRowPad),
-                asCells.at(i), col.Bold ? DetailBold : Detail, int(col.Align) | Qt::AlignTop | Qt::TextWordWrap);
-    }
+        o.Color = ccShade;
+    m_Pages.last().Items << o;
     m_Y += dHeight;
 }
 
-void ReportLayout::GroupHeader(int iLevel, int iRow, int cCount)
+QString ReportLayout::GroupHeaderText(int iLevel, int iRow) const
+{
+    const QString sText = Expand(m_Template.Groups.at(iLevel).Header, iRow, m_Groups.Count(iRow, iLevel));
+    return sText.trimmed().isEmpty() ? QStringLiteral("(none)") : sText;
+}
+
+QString ReportLayout::NoDataText() const
+{
+    if (!m_Template.NoData.isEmpty())
+        return Expand(m_Template.NoData, -1, 0);
+    return m_Template.IsRecordLayout() ? QStringLiteral("No record to report.") : QStringLiteral("No rows to report.");
+}
+
+void ReportLayout::GroupHeader(int iLevel, int iRow)
 {
     const ReportGroup& g = m_Template.Groups.at(iLevel);
     const bool bOuter = iLevel == 0;
     const int eRole = bOuter ? GroupOuter : GroupInner;
     const double dIndent = iLevel * 10.0;
-    QString sText = Expand(g.Header, iRow, cCount);
-    if (sText.trimmed().isEmpty())
-        sText = QStringLiteral("(none)");
+    const QString sText = GroupHeaderText(iLevel, iRow);
     const double dText = TextHeight(sText, eRole, m_Paper.width() - dIndent - 2 * cdPad);
     const double dHeight = dText + (bOuter ? 6 : 4);
     // Keep the heading with its column headings and a first row.
@@ -460,7 +507,7 @@ void ReportLayout::GroupHeader(int iLevel, int iRow, int cCount)
     m_Y += dHeight + 3;
 }
 
-void ReportLayout::GroupFooter(int iLevel, int iRow, int cCount)
+void ReportLayout::GroupFooter(int iLevel, int iRow)
 {
     const ReportGroup& g = m_Template.Groups.at(iLevel);
     const double dGap = iLevel == 0 ? 10 : 6;
@@ -468,7 +515,7 @@ void ReportLayout::GroupFooter(int iLevel, int iRow, int cCount)
         m_Y += dGap;
         return;
     }
-    const QString sText = Expand(g.Footer, iRow, cCount);
+    const QString sText = Expand(g.Footer, iRow, m_Groups.Count(iRow, iLevel));
     const double dText = TextHeight(sText, Footer, m_Paper.width());
     EnsureRoom(dText + 4, false);
     AddLine(iLevel * 10.0, m_Y + 1, m_Paper.width(), ccRule, 0.5);
@@ -477,74 +524,63 @@ void ReportLayout::GroupFooter(int iLevel, int iRow, int cCount)
     m_Y += dText + 3 + dGap;
 }
 
-bool ReportLayout::LayOutList(const Progress& fnProgress)
+void ReportLayout::StartPages()
 {
-    double dShares = 0;
-    for (const ReportColumn& col : m_Template.Columns)
-        dShares += col.Width;
-    m_ColumnX = {0.0};
-    for (const ReportColumn& col : m_Template.Columns)
-        m_ColumnX << m_ColumnX.last() + col.Width / dShares * m_Paper.width();
+    m_State = Running;
+    const bool bRecords = m_Template.IsRecordLayout();
+    if (!bRecords) {
+        double dShares = 0;
+        for (const ReportColumn& col : m_Template.Columns)
+            dShares += col.Width;
+        m_ColumnX = {0.0};
+        for (const ReportColumn& col : m_Template.Columns)
+            m_ColumnX << m_ColumnX.last() + col.Width / dShares * m_Paper.width();
+    }
     NewPage();
-    const int cRows = int(m_Data.Rows.size());
-    if (cRows == 0) {
-        LayOutEmptyList();
-        return true;
-    }
-    const int cLevels = int(m_Template.Groups.size());
-    if (cLevels == 0)
+    if (RowCount() == 0) {
+        bRecords ? LayOutEmptyRecords() : LayOutEmptyList();
+        m_State = Done;
+    } else if (!bRecords && m_Groups.Levels() == 0) {
         ColumnHeads();
-    int iShade = 0;
-    for (int iRow = 0; iRow < cRows; ++iRow) {
-        if (fnProgress && iRow % 250 == 0 && !fnProgress(iRow, cRows))
-            return false;
-        // Open every group that starts at this row, outermost first.
-        int iFirstNew = cLevels;
-        for (int iLevel = 0; iLevel < cLevels; ++iLevel)
-            if (iRow == 0 || !SameGroup(iRow - 1, iRow, iLevel)) {
-                iFirstNew = iLevel;
-                break;
-            }
-        for (int iLevel = iFirstNew; iLevel < cLevels; ++iLevel) {
-            int iEnd = iRow + 1;
-            while (iEnd < cRows && SameGroup(iRow, iEnd, iLevel))
-                ++iEnd;
-            GroupHeader(iLevel, iRow, iEnd - iRow);
-            // Headings once under the outermost group; inner groups only restart the shading.
-            if (iLevel == 0)
-                ColumnHeads();
-            if (iLevel == cLevels - 1)
-                iShade = 0;
-        }
-        DetailRow(iRow, iShade++ % 2 == 1);
-        // Close every group that ends at this row, innermost first.
-        for (int iLevel = cLevels - 1; iLevel >= 0; --iLevel) {
-            if (iRow + 1 < cRows && SameGroup(iRow, iRow + 1, iLevel))
-                break;
-            int iStart = iRow;
-            while (iStart > 0 && SameGroup(iStart - 1, iRow, iLevel))
-                --iStart;
-            GroupFooter(iLevel, iRow, iRow - iStart + 1);
-        }
     }
-    if (!m_Template.Summary.isEmpty()) {
-        const QString sText = Expand(m_Template.Summary, cRows - 1, cRows);
-        const double dText = TextHeight(sText, Label, m_Paper.width());
-        EnsureRoom(dText + 8, false);
-        m_Y += 2;
-        AddLine(0, m_Y, m_Paper.width(), ccAccent, 0.8);
-        AddLine(0, m_Y + 2, m_Paper.width(), ccAccent, 0.8);
-        AddText(QRectF(0, m_Y + 5, m_Paper.width() - cdPad, dText), sText, Label, Qt::AlignRight | Qt::AlignTop,
-                ccAccent);
-        m_Y += dText + 8;
+}
+
+void ReportLayout::LayOutListRow(int iRow)
+{
+    const int cLevels = m_Groups.Levels();
+    // Open every group that starts at this row, outermost first.
+    for (int iLevel = m_Groups.FirstStartingLevel(iRow); iLevel < cLevels; ++iLevel) {
+        GroupHeader(iLevel, iRow);
+        // Headings once under the outermost group; inner groups only restart the shading.
+        if (iLevel == 0)
+            ColumnHeads();
+        if (iLevel == cLevels - 1)
+            m_Shade = 0;
     }
-    return true;
+    DetailRow(iRow, m_Shade++ % 2 == 1);
+    // Close every group that ends at this row, innermost first.
+    for (int iLevel = cLevels - 1; iLevel >= 0 && m_Groups.End(iRow, iLevel) == iRow + 1; --iLevel)
+        GroupFooter(iLevel, iRow);
+}
+
+void ReportLayout::EndList()
+{
+    if (m_Template.Summary.isEmpty())
+        return;
+    const QString sText = Expand(m_Template.Summary, RowCount() - 1, RowCount());
+    const double dText = TextHeight(sText, Label, m_Paper.width());
+    EnsureRoom(dText + 8, false);
+    m_Y += 2;
+    AddLine(0, m_Y, m_Paper.width(), ccAccent, 0.8);
+    AddLine(0, m_Y + 2, m_Paper.width(), ccAccent, 0.8);
+    AddText(QRectF(0, m_Y + 5, m_Paper.width() - cdPad, dText), sText, Label, Qt::AlignRight | Qt::AlignTop, ccAccent);
+    m_Y += dText + 8;
 }
 
 void ReportLayout::LayOutEmptyList()
 {
     ColumnHeads();
-    const QString sText = m_Template.NoData.isEmpty() ? QStringLiteral("No rows to report.") : Expand(m_Template.NoData, -1, 0);
+    const QString sText = NoDataText();
     const double dText = TextHeight(sText, Footer, m_Paper.width());
     AddText(QRectF(0, m_Y + 12, m_Paper.width(), dText), sText, Footer, Qt::AlignHCenter | Qt::AlignTop, ccMuted);
     m_Y += dText + 12;
@@ -600,83 +636,79 @@ void ReportLayout::RichBlock(const QString& sText)
     }
 }
 
-bool ReportLayout::LayOutRecords(const Progress& fnProgress)
+void ReportLayout::LayOutEmptyRecords()
 {
     const double dW = m_Paper.width();
-    NewPage();
-    const int cRows = int(m_Data.Rows.size());
-    if (cRows == 0) {
-        const QString sText = m_Template.NoData.isEmpty() ? QStringLiteral("No record to report.")
-                                                          : Expand(m_Template.NoData, -1, 0);
-        AddText(QRectF(0, m_Y + 12, dW, TextHeight(sText, Footer, dW)), sText, Footer, Qt::AlignHCenter, ccMuted);
-        return true;
-    }
+    const QString sText = NoDataText();
+    AddText(QRectF(0, m_Y + 12, dW, TextHeight(sText, Footer, dW)), sText, Footer, Qt::AlignHCenter, ccMuted);
+}
+
+void ReportLayout::LayOutRecord(int iRow)
+{
+    const double dW = m_Paper.width();
+    const int cRows = RowCount();
     const int cColumns = m_Template.RecordColumns;
     const double dGap = 18;
     const double dPairWidth = (dW - (cColumns - 1) * dGap) / cColumns;
-    for (int iRow = 0; iRow < cRows; ++iRow) {
-        if (fnProgress && iRow % 50 == 0 && !fnProgress(iRow, cRows))
-            return false;
-        if (iRow > 0) {
-            if (m_Template.RecordNewPage)
-                NewPage();
-            else
-                m_Y += 14;
+    if (iRow > 0) {
+        if (m_Template.RecordNewPage)
+            NewPage();
+        else
+            m_Y += 14;
+    }
+    if (!m_Template.RecordHeading.isEmpty()) {
+        const QString sHeading = Expand(m_Template.RecordHeading, iRow, cRows);
+        const double dHeading = TextHeight(sHeading, Heading, dW);
+        EnsureRoom(dHeading + 40, false);
+        AddText(QRectF(0, m_Y, dW, dHeading), sHeading, Heading, Qt::AlignLeft | Qt::TextWordWrap, ccAccent);
+        m_Y += dHeading + 3;
+        AddLine(0, m_Y, dW, ccRule, 0.5);
+        m_Y += 6;
+    }
+    // Plain pairs first, in rows of cColumns; rich fields below them at full width.
+    QList<int> aPlain;
+    QList<int> aRich;
+    for (int i = 0; i < int(m_Template.RecordFields.size()); ++i)
+        (m_Template.RecordFields.at(i).Rich ? aRich : aPlain) << i;
+    for (qsizetype i = 0; i < aPlain.size(); i += cColumns) {
+        double dHeight = 0;
+        QStringList asValues;
+        for (int c = 0; c < cColumns && i + c < aPlain.size(); ++c) {
+            const ReportRecordField& f = m_Template.RecordFields.at(aPlain.at(i + c));
+            asValues << FieldText(m_Data.At(iRow, m_RecordFields.at(aPlain.at(i + c))), f.Format, false);
+            dHeight = qMax(dHeight, TextHeight(asValues.last(), Detail, dPairWidth - cdLabelWidth));
+            dHeight = qMax(dHeight, TextHeight(f.Label, Label, cdLabelWidth - 8));
         }
-        if (!m_Template.RecordHeading.isEmpty()) {
-            const QString sHeading = Expand(m_Template.RecordHeading, iRow, cRows);
-            const double dHeading = TextHeight(sHeading, Heading, dW);
-            EnsureRoom(dHeading + 40, false);
-            AddText(QRectF(0, m_Y, dW, dHeading), sHeading, Heading, Qt::AlignLeft | Qt::TextWordWrap, ccAccent);
-            m_Y += dHeading + 3;
-            AddLine(0, m_Y, dW, ccRule, 0.5);
-            m_Y += 6;
+        dHeight += 2 * cdRowPad;
+        EnsureRoom(dHeight, false);
+        for (int c = 0; c < asValues.size(); ++c) {
+            const ReportRecordField& f = m_Template.RecordFields.at(aPlain.at(i + c));
+            const double dX = c * (dPairWidth + dGap);
+            AddText(QRectF(dX, m_Y + cdRowPad, cdLabelWidth - 8, dHeight), f.Label, Label,
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ccMuted);
+            AddText(QRectF(dX + cdLabelWidth, m_Y + cdRowPad, dPairWidth - cdLabelWidth, dHeight),
+                    asValues.at(c), Detail, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
         }
-        // Plain pairs first, in rows of cColumns; rich fields below them at full width.
-        QList<const ReportRecordField*> aPlain;
-        QList<const ReportRecordField*> aRich;
-        for (const ReportRecordField& f : m_Template.RecordFields)
-            (f.Rich ? aRich : aPlain) << &f;
-        for (qsizetype i = 0; i < aPlain.size(); i += cColumns) {
-            double dHeight = 0;
-            QStringList asValues;
-            for (int c = 0; c < cColumns && i + c < aPlain.size(); ++c) {
-                const ReportRecordField& f = *aPlain.at(i + c);
-                asValues << FieldText(m_Data.Value(iRow, f.Field), f.Format, false);
-                dHeight = qMax(dHeight, TextHeight(asValues.last(), Detail, dPairWidth - cdLabelWidth));
-                dHeight = qMax(dHeight, TextHeight(f.Label, Label, cdLabelWidth - 8));
-            }
-            dHeight += 2 * cdRowPad;
-            EnsureRoom(dHeight, false);
-            for (int c = 0; c < asValues.size(); ++c) {
-                const ReportRecordField& f = *aPlain.at(i + c);
-                const double dX = c * (dPairWidth + dGap);
-                AddText(QRectF(dX, m_Y + cdRowPad, cdLabelWidth - 8, dHeight), f.Label, Label,
-                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ccMuted);
-                AddText(QRectF(dX + cdLabelWidth, m_Y + cdRowPad, dPairWidth - cdLabelWidth, dHeight),
-                        asValues.at(c), Detail, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
-            }
-            m_Y += dHeight;
-            AddLine(0, m_Y, dW, ccShade.darker(105), 0.4);
-        }
-        for (const ReportRecordField* pField : aRich) {
-            const double dLabel = TextHeight(pField->Label, Heading, dW);
-            m_Y += 12;
-            EnsureRoom(dLabel + 30, false);
-            AddText(QRectF(0, m_Y, dW, dLabel), pField->Label, Heading, Qt::AlignLeft, ccAccent);
-            m_Y += dLabel + 2;
-            AddLine(0, m_Y, dW, ccRule, 0.5);
-            m_Y += 6;
-            const QVariant vValue = m_Data.Value(iRow, pField->Field);
-            const QString sText = DisplayFormat::Format(vValue, pField->Format);
-            if (PlainRichText(sText).trimmed().isEmpty()) {
-                const double dNone = TextHeight(QStringLiteral("(none)"), Footer, dW);
-                AddText(QRectF(0, m_Y, dW, dNone), QStringLiteral("(none)"), Footer, Qt::AlignLeft, ccMuted);
-                m_Y += dNone;
-            } else {
-                RichBlock(sText);
-            }
+        m_Y += dHeight;
+        AddLine(0, m_Y, dW, ccShade.darker(105), 0.4);
+    }
+    for (int iField : aRich) {
+        const ReportRecordField* pField = &m_Template.RecordFields.at(iField);
+        const double dLabel = TextHeight(pField->Label, Heading, dW);
+        m_Y += 12;
+        EnsureRoom(dLabel + 30, false);
+        AddText(QRectF(0, m_Y, dW, dLabel), pField->Label, Heading, Qt::AlignLeft, ccAccent);
+        m_Y += dLabel + 2;
+        AddLine(0, m_Y, dW, ccRule, 0.5);
+        m_Y += 6;
+        const QVariant vValue = m_Data.At(iRow, m_RecordFields.at(iField));
+        const QString sText = DisplayFormat::Format(vValue, pField->Format);
+        if (PlainRichText(sText).trimmed().isEmpty()) {
+            const double dNone = TextHeight(QStringLiteral("(none)"), Footer, dW);
+            AddText(QRectF(0, m_Y, dW, dNone), QStringLiteral("(none)"), Footer, Qt::AlignLeft, ccMuted);
+            m_Y += dNone;
+        } else {
+            RichBlock(sText);
         }
     }
-    return true;
 }

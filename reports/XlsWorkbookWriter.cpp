@@ -395,6 +395,17 @@ void XlsWorkbookWriter::AddRow(const QVariantList& vCells)
     m_aRows.append(vCells);
 }
 
+bool XlsWorkbookWriter::Fits(qint64 cRows, QString* psError)
+{
+    if (cRows <= MaxRows)
+        return true;
+    if (psError)
+        *psError = QStringLiteral("The sheet has %1 rows; an Excel 97-2003 sheet holds at most %2.")
+                       .arg(cRows)
+                       .arg(MaxRows);
+    return false;
+}
+
 QByteArray XlsWorkbookWriter::ToBytes(QString* psError) const
 {
     auto Fail = [&](const QString& sWhy) {
@@ -403,10 +414,8 @@ QByteArray XlsWorkbookWriter::ToBytes(QString* psError) const
         return QByteArray();
     };
     const int iHeaderRows = m_asHeader.isEmpty() ? 0 : 1;
-    if (iHeaderRows + m_aRows.size() > MaxRows)
-        return Fail(QStringLiteral("The sheet has %1 rows; an Excel 97-2003 sheet holds at most %2.")
-                        .arg(iHeaderRows + m_aRows.size())
-                        .arg(MaxRows));
+    if (!Fits(iHeaderRows + m_aRows.size(), psError))
+        return QByteArray();
     qsizetype iWidest = m_asHeader.size();
     for (const QVariantList& vRow : m_aRows)
         iWidest = std::max(iWidest, vRow.size());
@@ -580,18 +589,22 @@ QByteArray XlsWorkbookWriter::ToBytes(QString* psError) const
     return baFile.isEmpty() ? Fail(sWhy) : baFile;
 }
 
+QString XlsWorkbookWriter::SaveError(const QString& sPath, const QString& sWhy)
+{
+    return QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(sPath), sWhy);
+}
+
 bool XlsWorkbookWriter::Save(const QString& sPath, QString& sError) const
 {
-    const QString sShown = QDir::toNativeSeparators(sPath);
     QString sWhy;
     const QByteArray baFile = ToBytes(&sWhy);
     if (baFile.isEmpty()) {
-        sError = QStringLiteral("Cannot write \"%1\": %2").arg(sShown, sWhy);
+        sError = SaveError(sPath, sWhy);
         return false;
     }
     QSaveFile oFile(sPath);
     if (!oFile.open(QIODevice::WriteOnly) || oFile.write(baFile) != baFile.size() || !oFile.commit()) {
-        sError = QStringLiteral("Cannot write \"%1\": %2").arg(sShown, oFile.errorString());
+        sError = SaveError(sPath, oFile.errorString());
         return false;
     }
     return true;

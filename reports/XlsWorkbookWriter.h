@@ -31,6 +31,10 @@ public:
     void AddRow(const QVariantList& vCells);
     int RowCount() const { return int(m_aRows.size()); }
 
+    // Whether cRows rows (the header row included) fit a sheet; *psError says why not.
+    static bool Fits(qint64 cRows, QString* psError = nullptr);
+    // What Save says when it cannot write sPath for the reason sWhy.
+    static QString SaveError(const QString& sPath, const QString& sWhy);
     // The file's bytes; empty, with *psError set, when the sheet exceeds the format's limits.
     QByteArray ToBytes(QString* psError = nullptr) const;
     // Writes through a temporary file renamed into place, so a failure leaves no partial file.

@@ -101,43 +101,48 @@ void clsReports::DoReport(const RecordSet& oRS, long tRptType, long tRptMode, co
         return;
 
     auto pReport = std::make_shared<ReportLayout>(oTemplate);
-    std::unique_ptr<frmRptProgress> pProgress;
-    if (oRS.IsOpen() && oRS.RecordCount() > ProgressThreshold)
-        pProgress = std::make_unique<frmRptProgress>(QFileInfo(sTemplate).completeBaseName());
-    const auto fnLayoutProgress = [&](int iDone, int cTotal) {
-        return !pProgress || pProgress->Step(iDone, cTotal);
-    };
-    {
-        basMain::Hourglass oBusy;
-        if (!pReport->Build(&oRS, ProgramClock::Now(), fnLayoutProgress))
-            return;
-    }
     switch (tRptMode) {
     case rmView:
-        pProgress.reset();
-        ShowReport(pReport);
+        ShowReport(oRS, pReport, sTemplate);
         break;
     case rmExport:
-        ExportReport(*pReport, sRptOutputName, tExpType, sFolderName);
+        ExportReport(oRS, *pReport, sTemplate, sRptOutputName, tExpType, sFolderName);
         break;
     case rmPrint:
-        PrintReport(*pReport, sTemplate);
+        PrintReport(oRS, *pReport, sTemplate);
         break;
     }
 }
 
-void clsReports::ShowReport(std::shared_ptr<ReportLayout> oReport)
+std::unique_ptr<frmRptProgress> clsReports::NewProgress(const RecordSet& oRS, const QString& sTemplate)
 {
+    if (!oRS.IsOpen() || oRS.RecordCount() <= ProgressThreshold)
+        return {};
+    return std::make_unique<frmRptProgress>(QFileInfo(sTemplate).completeBaseName());
+}
+
+void clsReports::ShowReport(const RecordSet& oRS, std::shared_ptr<ReportLayout> oReport, const QString& sTemplate)
+{
+    std::unique_ptr<frmRptProgress> pProgress = NewProgress(oRS, sTemplate);
+    {
+        basMain::Hourglass oBusy;
+        oReport->Begin(&oRS, ProgramClock::Now());
+        // A long report shows its first page at once and is laid out on in the viewer.
+        if (pProgress)
+            oReport->LayOutPages(1);
+        else
+            oReport->LayOutAll();
+    }
     // Every view opens a window of its own; it lives until the user closes it.
     auto* pViewer = new frmRptViewer;
     pViewer->SetReportSource(std::move(oReport));
-    pViewer->ViewReport();
+    pViewer->ViewReport(std::move(pProgress));
     pViewer->SetZoom(85);
     pViewer->ShowWindow();
 }
 
-void clsReports::ExportReport(const ReportLayout& oReport, const QString& sRptOutputName, long tExpType,
-                              const QString& sFolderName)
+void clsReports::ExportReport(const RecordSet& oRS, ReportLayout& oReport, const QString& sTemplate,
+                              const QString& sRptOutputName, long tExpType, const QString& sFolderName)
 {
     const QString sRoot = QDir::cleanPath(mo_ProgConfig.GetRptOutputPath());
     if (sRoot.isEmpty() || sRoot == QLatin1String("/")) {
@@ -157,22 +162,28 @@ void clsReports::ExportReport(const ReportLayout& oReport, const QString& sRptOu
         Fail(QStringLiteral("The report folder \"%1\" could not be created.").arg(Native(sFolder)));
         return;
     }
-    QString sError;
-    bool bDone = false;
-    basMain::Hourglass oBusy;
+    ReportExporter::Format eFormat = ReportExporter::Pdf;
     switch (tExpType) {
     case etNone:
     case etWord:
-    case etRichText: bDone = ReportExporter::WriteRtf(oReport, sPath, sError); break;
-    case etExcel: bDone = ReportExporter::WriteXls(oReport, sPath, sError); break;
-    default: bDone = ReportExporter::WritePdf(oReport, sPath, sError); break;
+    case etRichText: eFormat = ReportExporter::Rtf; break;
+    case etExcel: eFormat = ReportExporter::Xls; break;
+    default: break;
     }
+    // Only the PDF lays out pages, which is what takes a while.
+    const std::unique_ptr<frmRptProgress> pProgress =
+        eFormat == ReportExporter::Pdf ? NewProgress(oRS, sTemplate) : nullptr;
+    QString sError;
+    basMain::Hourglass oBusy;
+    const bool bDone = ReportExporter::Export(oRS, oReport, eFormat, sPath, ProgramClock::Now(), sError,
+                                              frmRptProgress::Steps(pProgress.get()));
     oBusy.Off();
-    if (!bDone)
+    // Without a fault the user cancelled.
+    if (!bDone && !sError.isEmpty())
         Fail(sError);
 }
 
-void clsReports::PrintReport(const ReportLayout& oReport, const QString& sTemplate)
+void clsReports::PrintReport(const RecordSet& oRS, ReportLayout& oReport, const QString& sTemplate)
 {
     const QString sName = QFileInfo(sTemplate).fileName();
     const QPrinterInfo oInfo = QPrinterInfo::defaultPrinter();
@@ -183,6 +194,12 @@ void clsReports::PrintReport(const ReportLayout& oReport, const QString& sTempla
     QPrinter oPrinter(oInfo.isNull() ? QPrinterInfo::availablePrinters().first() : oInfo, QPrinter::HighResolution);
     oPrinter.setDocName(oReport.Template().Title);
     basMain::Hourglass oBusy;
+    {
+        const std::unique_ptr<frmRptProgress> pProgress = NewProgress(oRS, sTemplate);
+        oReport.Begin(&oRS, ProgramClock::Now());
+        if (!oReport.LayOutAll(frmRptProgress::Steps(pProgress.get())))
+            return;
+    }
     const bool bDone = ReportRenderer(oReport).Render(&oPrinter) && oPrinter.printerState() != QPrinter::Error;
     oBusy.Off();
     if (!bDone)

@@ -9,6 +9,7 @@
 
 class RecordSet;
 class ReportLayout;
+class frmRptProgress;
 
 // Template keys of the template table (clsProgConfig::GetTemplate).
 enum tRptType : long {
@@ -58,14 +59,17 @@ public:
     using Interceptor = std::function<void(const ReportRequest&, const RecordSet&)>;
     static void SetInterceptor(Interceptor oInterceptor);
 
-    // Reports with more rows than this show a progress box while they are prepared.
+    // Reports with more rows than this show a progress box while they are prepared; viewed,
+    // they show their first page at once and are laid out on in the viewer.
     static constexpr int ProgressThreshold = 1000;
 
 private:
-    void ShowReport(std::shared_ptr<ReportLayout> oReport);
-    void ExportReport(const ReportLayout& oReport, const QString& sRptOutputName, long tExpType,
-                      const QString& sFolderName);
-    void PrintReport(const ReportLayout& oReport, const QString& sTemplate);
+    // The progress box of a report with many rows; nothing for a short one.
+    static std::unique_ptr<frmRptProgress> NewProgress(const RecordSet& oRS, const QString& sTemplate);
+    void ShowReport(const RecordSet& oRS, std::shared_ptr<ReportLayout> oReport, const QString& sTemplate);
+    void ExportReport(const RecordSet& oRS, ReportLayout& oReport, const QString& sTemplate,
+                      const QString& sRptOutputName, long tExpType, const QString& sFolderName);
+    void PrintReport(const RecordSet& oRS, ReportLayout& oReport, const QString& sTemplate);
 
     clsProgConfig mo_ProgConfig;
 };

@@ -31,3 +31,8 @@ bool frmRptProgress::Canceled() const
 {
     return m_Dialog->wasCanceled();
 }
+
+ReportLayout::Progress frmRptProgress::Steps(frmRptProgress* pProgress)
+{
+    return [pProgress](int iDone, int cTotal) { return !pProgress || pProgress->Step(iDone, cTotal); };
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/ReportLayout.h"
+
 #include <QString>
 #include <memory>
 
@@ -15,6 +17,8 @@ public:
     // Work done so far out of cTotal; false once the user has pressed Cancel.
     bool Step(int iDone, int cTotal);
     bool Canceled() const;
+    // A layout's progress callback that steps pProgress; one that never cancels without it.
+    static ReportLayout::Progress Steps(frmRptProgress* pProgress);
 
 private:
     std::unique_ptr<QProgressDialog> m_Dialog;

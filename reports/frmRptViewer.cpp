@@ -4,21 +4,31 @@
 #include "app/basMain.h"
 #include "app/mdiManager.h"
 #include "reports/ReportLayout.h"
-#include "reports/ReportRenderer.h"
+#include "reports/ReportPageView.h"
+#include "reports/frmRptProgress.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-frmRptViewer::frmRptViewer(QWidget* pParent)
-    : QWidget(pParent), m_Printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Work between two looks at the event loop: short enough for the window to answer.
+constexpr int ciStepMs = 25;
+
+}
+
+frmRptViewer::frmRptViewer(QWidget* pParent) : QWidget(pParent)
 {
     setObjectName(QStringLiteral("frmRptViewer"));
     setWindowTitle(QStringLiteral("Report Viewer"));
@@ -43,10 +53,13 @@ frmRptViewer::frmRptViewer(QWidget* pParent)
     lblPage->setObjectName(QStringLiteral("lblPage"));
     lblPage->setAccessibleName(QStringLiteral("Page number"));
 
-    cryViewer = new QPrintPreviewWidget(m_Printer.get(), this);
+    cryViewer = new ReportPageView(this);
     cryViewer->setObjectName(QStringLiteral("cryViewer"));
     cryViewer->setAccessibleName(QStringLiteral("Report pages"));
-    cryViewer->setViewMode(QPrintPreviewWidget::SinglePageView);
+    timLayout = new QTimer(this);
+    timLayout->setObjectName(QStringLiteral("timLayout"));
+    timLayout->setSingleShot(true);
+    timLayout->setInterval(0);
 
     auto* pBar = new QHBoxLayout;
     pBar->setContentsMargins(4, 2, 4, 2);
@@ -62,55 +75,72 @@ frmRptViewer::frmRptViewer(QWidget* pParent)
     pLayout->addLayout(pBar);
     pLayout->addWidget(cryViewer, 1);
 
-    connect(cryViewer, &QPrintPreviewWidget::paintRequested, this, &frmRptViewer::cryViewer_PaintRequested);
-    connect(cryViewer, &QPrintPreviewWidget::previewChanged, this, &frmRptViewer::cryViewer_PreviewChanged);
+    connect(timLayout, &QTimer::timeout, this, &frmRptViewer::timLayout_Timeout);
     connect(cmdFirst, &QToolButton::clicked, this, [this] { ShowPage(1); });
     connect(cmdPrevious, &QToolButton::clicked, this, [this] { ShowPage(CurrentPage() - 1); });
     connect(cmdNext, &QToolButton::clicked, this, [this] { ShowPage(CurrentPage() + 1); });
     connect(cmdLast, &QToolButton::clicked, this, [this] { ShowPage(PageCount()); });
-    cryViewer_PreviewChanged();
+    ShowPageState();
 }
 
-frmRptViewer::~frmRptViewer() = default;
+frmRptViewer::~frmRptViewer()
+{
+    m_Progress.reset();
+    cryViewer->SetReport(nullptr);
+    m_Report.reset();
+#ifdef __GLIBC__
+    // A long report leaves its rows and pages in many small blocks that the heap would keep
+    // for itself; give them back to the system now that they are free.
+    malloc_trim(0);
+#endif
+}
 
-void frmRptViewer::SetReportSource(std::shared_ptr<const ReportLayout> pReport)
+void frmRptViewer::SetReportSource(std::shared_ptr<ReportLayout> pReport)
 {
     m_Report = std::move(pReport);
-    if (m_Report)
-        m_Printer->setPageLayout(m_Report->Template().PageLayout);
+    cryViewer->SetReport(m_Report.get());
 }
 
-void frmRptViewer::ViewReport()
+void frmRptViewer::ViewReport(std::unique_ptr<frmRptProgress> pProgress)
 {
-    cryViewer->updatePreview();
+    m_Progress = std::move(pProgress);
+    ShowPage(1);
+    if (LayingOut())
+        timLayout->start();
+    else
+        m_Progress.reset();
 }
 
 void frmRptViewer::SetZoom(int iPercent)
 {
-    cryViewer->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    cryViewer->setZoomFactor(iPercent / 100.0);
+    cryViewer->SetZoom(iPercent / 100.0);
 }
 
 int frmRptViewer::Zoom() const
 {
-    return qRound(cryViewer->zoomFactor() * 100.0);
+    return qRound(cryViewer->Zoom() * 100.0);
 }
 
 int frmRptViewer::PageCount() const
 {
-    return cryViewer->pageCount();
+    return m_Report ? m_Report->CompletePages() : 0;
 }
 
 int frmRptViewer::CurrentPage() const
 {
-    return cryViewer->currentPage();
+    return cryViewer->Page();
 }
 
 void frmRptViewer::ShowPage(int iPage)
 {
     if (PageCount() > 0)
-        cryViewer->setCurrentPage(qBound(1, iPage, PageCount()));
-    cryViewer_PreviewChanged();
+        cryViewer->ShowPage(qBound(1, iPage, PageCount()));
+    ShowPageState();
+}
+
+bool frmRptViewer::LayingOut() const
+{
+    return m_Report && !m_Report->Finished();
 }
 
 void frmRptViewer::ShowWindow()
@@ -127,26 +157,49 @@ void frmRptViewer::ShowWindow()
     }
 }
 
-void frmRptViewer::cryViewer_PaintRequested(QPrinter* pPrinter)
+void frmRptViewer::timLayout_Timeout()
 {
-    if (!m_Report || m_Report->PageCount() == 0)
+    const QDeadlineTimer oStep(ciStepMs);
+    do
+        m_Report->LayOutPages(1);
+    while (LayingOut() && !oStep.hasExpired());
+    if (m_Progress && !m_Progress->Step(m_Report->RowsLaidOut(), m_Report->RowCount())) {
+        m_Progress.reset();
+        CloseWindow();
         return;
-    QPainter oPainter(pPrinter);
-    const ReportRenderer oRenderer(*m_Report);
-    for (int i = 0; i < m_Report->PageCount(); ++i) {
-        if (i > 0)
-            pPrinter->newPage();
-        oRenderer.DrawPage(oPainter, i);
     }
+    if (LayingOut()) {
+        timLayout->start();
+    } else {
+        m_Progress.reset();
+        // The page shown now knows the page count.
+        cryViewer->Redraw();
+    }
+    if (CurrentPage() == 0)
+        ShowPage(1);
+    ShowPageState();
 }
 
-void frmRptViewer::cryViewer_PreviewChanged()
+void frmRptViewer::ShowPageState()
 {
     const int cPages = PageCount();
     const int iPage = CurrentPage();
-    lblPage->setText(cPages > 0 ? QStringLiteral("Page %1 of %2").arg(iPage).arg(cPages) : QString());
+    QString sText;
+    if (cPages > 0)
+        sText = LayingOut() ? QStringLiteral("Page %1 of %2 so far").arg(iPage).arg(cPages)
+                            : QStringLiteral("Page %1 of %2").arg(iPage).arg(cPages);
+    lblPage->setText(sText);
     cmdFirst->setEnabled(iPage > 1);
     cmdPrevious->setEnabled(iPage > 1);
     cmdNext->setEnabled(iPage < cPages);
     cmdLast->setEnabled(iPage < cPages);
+}
+
+void frmRptViewer::CloseWindow()
+{
+    timLayout->stop();
+    if (auto* pFrame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        pFrame->close();
+    else
+        close();
 }

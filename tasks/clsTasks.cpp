@@ -14,6 +14,7 @@
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
 #include "reports/clsReports.h"
+#include "tasks/LoadingCaption.h"
 #include "tasks/frmTask.h"
 #include "tasks/frmTasks.h"
 
@@ -25,6 +26,7 @@ clsTasks::clsTasks() = default;
 
 clsTasks::~clsTasks()
 {
+    m_Loading.reset();
     // Unbind before the provider goes, then take the window down with the controller.
     if (m_Grid)
         m_Grid->SetDataSource(nullptr, QString());
@@ -50,10 +52,10 @@ RecordSet* clsTasks::TaskData() const
     return mo_DataProvider ? mo_DataProvider->PrimaryRecordSet() : nullptr;
 }
 
-void clsTasks::BindProvider(long tRecSource, const QString& sCriteria)
+void clsTasks::BindProvider(long tRecSource, const QString& sCriteria, const QString& sFilter)
 {
     auto pProvider = std::make_unique<clsDataProvider>();
-    pProvider->Init(*m_DataService, tRecSource, sCriteria);
+    pProvider->Init(*m_DataService, tRecSource, sCriteria, sFilter);
     connect(pProvider.get(), &clsDataProvider::DataUpdated, this, &clsTasks::mo_DataProvider_DataUpdated);
     // The grid moves to the new rows before the old provider goes.
     std::unique_ptr<clsDataProvider> pOld = std::exchange(mo_DataProvider, std::move(pProvider));
@@ -116,8 +118,17 @@ void clsTasks::Show(const QString& sResource)
             DropWindow(false);
             throw;
         }
+        FollowLoading();
     }
     mf_Tasks->BringForward();
+}
+
+void clsTasks::FollowLoading()
+{
+    m_Loading.reset();
+    RecordSet* pSet = TaskData();
+    if (mf_Tasks && pSet && pSet->IsLoading())
+        m_Loading = std::make_unique<LoadingCaption>(*pSet, *mf_Tasks);
 }
 
 void clsTasks::BuildWindow(const QString& sResource)
@@ -134,7 +145,11 @@ void clsTasks::BuildWindow(const QString& sResource)
     connect(pForm, &frmTasks::MasterReport, this, &clsTasks::mf_Tasks_MasterReport);
     connect(pForm, &frmTasks::TerminateTask, this, &clsTasks::mf_Tasks_TerminateTask);
     m_Grid = pForm->grdTasks();
-    LoadTaskGrid();
+    // One resource's list reads only that resource's tasks.
+    if (sResource.isEmpty())
+        LoadTaskGrid();
+    else
+        BindProvider(rsProjectTasks, QString(), ResourceFilter(sResource));
     {
         // The selections the window makes while it is set up would only read the tasks
         // again and end where the steps below leave them.
@@ -149,9 +164,14 @@ void clsTasks::BuildWindow(const QString& sResource)
     }
 }
 
+QString clsTasks::ResourceFilter(const QString& sResource)
+{
+    return QStringLiteral("Assigned = ") + JetSyntax::QuoteText(sResource);
+}
+
 void clsTasks::FilterByResource(const QString& sResource)
 {
-    mo_DataProvider->Filter(QStringLiteral("Assigned = ") + JetSyntax::QuoteText(sResource));
+    mo_DataProvider->Filter(ResourceFilter(sResource));
 }
 
 bool clsTasks::HasCurrentRow() const
@@ -275,6 +295,7 @@ void clsTasks::mf_Tasks_Modify(long tMode)
 void clsTasks::DropWindow(bool bLater)
 {
     // The grid lets go of the rows before the window goes.
+    m_Loading.reset();
     if (frmTasks* pForm = mf_Tasks) {
         mf_Tasks.clear();
         pForm->grdTasks()->SetDataSource(nullptr, QString());
@@ -289,6 +310,9 @@ void clsTasks::DropWindow(bool bLater)
 void clsTasks::mf_Tasks_Unloaded()
 {
     DropWindow(true);
+    // Rows still being read were only for the window: the next Show reads them anew.
+    if (TaskData() && TaskData()->IsLoading())
+        mo_DataProvider.reset();
     // The hub may release this controller here: nothing of it is touched afterwards.
     if (!m_ResourceKey.isEmpty())
         if (clsApplication* pHub = gApp())
@@ -305,6 +329,7 @@ void clsTasks::mf_Tasks_Activate()
     if (!m_bRefreshPending || !mf_Tasks || !mo_DataProvider)
         return;
     m_bRefreshPending = false;
+    m_Loading.reset();
     basMain::Hourglass oBusy;
     const QString sCaption = mf_Tasks->Caption();
     mf_Tasks->SetCaption(sCaption + QStringLiteral(" (refreshing tasks...)"));
@@ -323,9 +348,10 @@ void clsTasks::mf_Tasks_ResourceLoaded(const QString& sCriteria)
         return;
     // A filter that cannot be applied leaves the grid as it was.
     try {
-        if (sCriteria.isEmpty())
+        if (sCriteria.isEmpty()) {
             LoadTaskGrid();
-        else if (mo_DataProvider)
+            FollowLoading();
+        } else if (mo_DataProvider)
             FilterByResource(sCriteria);
     } catch (const AppError& e) {
         basMain::Trace(QStringLiteral("Resource filter not applied: ") + e.Description());

@@ -10,6 +10,7 @@
 #include <memory>
 
 class DataGrid;
+class LoadingCaption;
 class RecordSet;
 class clsDataProvider;
 class clsDataService;
@@ -70,15 +71,19 @@ private Q_SLOTS:
 
 private:
     // A new provider over a query of the catalogue, bound to the grid; the old one goes.
-    void BindProvider(long tRecSource, const QString& sCriteria);
+    // With sFilter it reads only the rows the filter can match.
+    void BindProvider(long tRecSource, const QString& sCriteria, const QString& sFilter = QString());
     void BuildWindow(const QString& sResource);
     // Unbinds and deletes the list window, at once or once its own event has returned.
     void DropWindow(bool bLater);
     void ArchiveTerminated();
     bool HasCurrentRow() const;
+    static QString ResourceFilter(const QString& sResource);
     void FilterByResource(const QString& sResource);
     // The other views hear of a change to this list's tasks: TaskUpdated, and the hub by key.
     void AnnounceTaskChange();
+    // The list window tells in its caption how far the tasks still being read have come.
+    void FollowLoading();
 
     std::shared_ptr<clsDataService> m_DataService;
     std::shared_ptr<clsPickList> m_PickList;
@@ -86,6 +91,7 @@ private:
     QPointer<DataGrid> m_Grid;
     std::unique_ptr<clsDataProvider> mo_DataProvider;
     QPointer<frmTasks> mf_Tasks;
+    std::unique_ptr<LoadingCaption> m_Loading;
     frmTask* mf_Task = nullptr;
     QString m_ResourceKey;
     QString m_ProjectKey;

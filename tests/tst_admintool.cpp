@@ -71,6 +71,7 @@ private Q_SLOTS:
     void rehash_convertsOnlyPlainPasswords();
 
     void upgrade_addsChangeNoticesOnce();
+    void upgrade_addsTheOpenTasksIndexOnce();
 
 private:
     AdminResult Admin(const QStringList& vArgs, const QByteArray& vInput = {}) const;
@@ -523,6 +524,30 @@ void tst_AdminTool::upgrade_addsChangeNoticesOnce()
     QCOMPARE(ChangeNoticeTriggers(oDb), bPostgres ? 4 : 0);
     // The data is left as it was.
     QCOMPARE(Rows(oDb, QStringLiteral("SELECT Name FROM Projects")), QStringList{QStringLiteral("Apollo")});
+}
+
+// A database made before the agenda's index gets it, over the tasks it holds; a second run
+// finds nothing to add.
+void tst_AdminTool::upgrade_addsTheOpenTasksIndexOnce()
+{
+    TestDatabase oDb;
+    const bool bPostgres = TestDatabase::SelectedEngine() == TestDatabase::Engine::PostgreSQL;
+    const char* szIndexes = bPostgres ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'tasks_openbycomplete'"
+                                      : "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Tasks_OpenByComplete'";
+    QCOMPARE(Count(oDb, szIndexes), 1);
+    oDb.Exec(QStringLiteral("DROP INDEX Tasks_OpenByComplete"));
+    oDb.Exec(QStringLiteral("INSERT INTO Tasks (Project, Status) VALUES ('Apollo', 'Active')"));
+    QCOMPARE(Count(oDb, szIndexes), 0);
+
+    AdminResult oRun = Admin({QStringLiteral("upgrade"), oDb.DsnPath()});
+    QCOMPARE(oRun.ExitCode, 0);
+    QVERIFY2(oRun.Output.contains(QLatin1String("added to ")) && oRun.Output.contains(QLatin1String("open tasks")),
+             qPrintable(oRun.Output));
+    QCOMPARE(Count(oDb, szIndexes), 1);
+
+    oRun = Admin({QStringLiteral("upgrade"), oDb.DsnPath()});
+    QVERIFY2(oRun.Output.contains(QLatin1String("already has everything")), qPrintable(oRun.Output));
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Tasks"), 1);
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_AdminTool)

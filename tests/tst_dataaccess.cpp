@@ -1,9 +1,10 @@
-// The data access object: connecting through data source files and how each operation
-// reports its failure.
+// The data access object: connecting through data source files, how each operation
+// reports its failure, and statements and transactions beside a read still under way.
 #include "app/AppError.h"
 #include "data/RecordSet.h"
 #include "data/clsDataAccess.h"
 #include "tests/support/MsgBoxRecorder.h"
+#include "tests/support/RowsPerSlice.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void createNewRecordFailureMessage();
     void jetDateLiteralsRunOnTheEngine();
     void transactionRollsBackEveryStep();
+    void statementsBesideAReadUnderWay_data();
+    void statementsBesideAReadUnderWay();
 
 private:
     QString WriteDsn(const QByteArray& vKeys) const;
@@ -159,6 +162,58 @@ void tst_DataAccess::transactionRollsBackEveryStep()
     QCOMPARE(m_Access->ExecuteInTransaction({{QStringLiteral("INSERT INTO Source (ID, Source) VALUES (2, 'Mail')"), {}}}),
              -1);
     QCOMPARE(m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Source")).toInt(), 1);
+}
+
+void tst_DataAccess::statementsBesideAReadUnderWay_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("readGoesOn"); // the read is still under way afterwards
+    QTest::addColumn<int>("sources");     // Source rows afterwards
+    QTest::newRow("statement") << "statement" << true << 1;
+    QTest::newRow("transaction") << "transaction" << false << 2;
+    QTest::newRow("transaction that fails") << "failing transaction" << false << 0;
+}
+
+void tst_DataAccess::statementsBesideAReadUnderWay()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, readGoesOn);
+    QFETCH(int, sources);
+    QStringList vIds;
+    for (int i = 0; i < 9; ++i)
+        vIds << QString::number(m_Db->AddTask({{QStringLiteral("Project"), QStringLiteral("P%1").arg(i)}}));
+    // The read holds a cursor on the connection the statements use: step by step on SQLite,
+    // a server cursor on PostgreSQL.
+    const RowsPerSlice oSlices(2);
+    RecordSet oRS;
+    QVERIFY(m_Access->GetGridRecordSet(oRS, {QStringLiteral("SELECT * FROM Tasks ORDER BY ID"), {}}));
+    QVERIFY(oRS.IsLoading());
+    const SqlCommand oFirst{QStringLiteral("INSERT INTO Source (ID, Source) VALUES (1, 'Phone')"), {}};
+    const SqlCommand oSecond{QStringLiteral("INSERT INTO Source (ID, Source) VALUES (2, 'Mail')"), {}};
+    const SqlCommand oRefused{QStringLiteral("INSERT INTO NoSuchTable (ID) VALUES (1)"), {}};
+    if (action == QLatin1String("statement")) {
+        m_Access->Execute(oFirst);
+    } else {
+        const bool bFails = action == QLatin1String("failing transaction");
+        try {
+            m_Access->RunTransaction([&] {
+                m_Access->Execute(oFirst);
+                m_Access->Execute(bFails ? oRefused : oSecond);
+            });
+            QVERIFY(!bFails);
+        } catch (const AppError&) {
+            QVERIFY(bFails);
+        }
+        // A transaction ends the cursors of its connection: the read was done first.
+        QCOMPARE(oRS.LoadedCount(), int(vIds.size()));
+    }
+    QCOMPARE(oRS.IsLoading() && oRS.LoadedCount() < int(vIds.size()), readGoesOn);
+    QTRY_VERIFY(!oRS.IsLoading());
+    QStringList vRead;
+    for (oRS.MoveFirst(); !oRS.Eof(); oRS.MoveNext())
+        vRead << oRS.Value(QStringLiteral("ID")).toString();
+    QCOMPARE(vRead, vIds);
+    QCOMPARE(m_Db->Count(QStringLiteral("Source")), sources);
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_DataAccess)

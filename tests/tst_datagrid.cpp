@@ -1,6 +1,6 @@
 // The bound grid over a real data provider: designed columns across rebinding, display
-// formats, row selection and the provider's moves in step, filter and sort, and the events
-// the windows use.
+// formats, row selection and the provider's moves in step, filter and sort, the events the
+// windows use, and rows shown as a set still reading them gets them.
 #include "data/DataGrid.h"
 #include "data/NullValue.h"
 #include "data/RecSource.h"
@@ -8,6 +8,7 @@
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
 #include "tests/support/MsgBoxRecorder.h"
+#include "tests/support/RowsPerSlice.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void displayFormats_data();
     void displayFormats();
     void selectingRowMovesProvider();
+    void rowsShowAsTheyArrive();
     void providerMovesView_data();
     void providerMovesView();
     void filterAndSortChangeRows_data();
@@ -205,6 +207,31 @@ void tst_DataGrid::selectingRowMovesProvider()
     QCOMPARE(oMoves.size(), 2);
     QCOMPARE(oMoves.last().at(0).toInt(), 2);
     QCOMPARE(View()->currentIndex().row(), 1);
+}
+
+void tst_DataGrid::rowsShowAsTheyArrive()
+{
+    for (int i = 0; i < 7; ++i)
+        m_Db->AddTask({{QStringLiteral("Project"), QStringLiteral("Zeta")},
+                       {QStringLiteral("Assigned"), QStringLiteral("Zoe %1").arg(i)},
+                       {QStringLiteral("Description"), QStringLiteral("later %1").arg(i)}});
+    const RowsPerSlice oSlices(3);
+    m_Grid->SetColumns(kTaskColumns);
+    Bind();
+    RecordSet& oRS = *m_DP->PrimaryRecordSet();
+    // Binding, showing and moving take the rows there are, and leave the rest to come.
+    QVERIFY(oRS.IsLoading());
+    QCOMPARE(View()->model()->rowCount(), 3);
+    m_Grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_Grid.get()));
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, RowPoint(1));
+    QCOMPARE(m_DP->AbsolutePosition(), 2L);
+    QTRY_VERIFY(!oRS.IsLoading());
+    QCOMPARE(View()->model()->rowCount(), 10);
+    QCOMPARE(Descriptions().mid(3), (QStringList{"later 0", "later 1", "later 2", "later 3", "later 4", "later 5",
+                                                 "later 6"}));
+    QCOMPARE(View()->currentIndex().row(), 1);
+    QCOMPARE(m_DP->AbsolutePosition(), 2L);
 }
 
 void tst_DataGrid::providerMovesView_data()

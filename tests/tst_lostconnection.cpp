@@ -3,6 +3,7 @@
 // The server is the test's own (scripts/pg-test-cluster), so no other test sees it go.
 #include "app/AppError.h"
 #include "app/PlanwrightApplication.h"
+#include "data/ConnectionSettings.h"
 #include "data/DatabaseFault.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcStatement.h"
@@ -11,6 +12,7 @@
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
 #include "tests/support/MsgBoxRecorder.h"
+#include "tests/support/RowsPerSlice.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
@@ -100,6 +102,7 @@ private Q_SLOTS:
     void statementWaitingTooLongGivesUp();
     void frozenServerAtLoginGivesUp();
     void frozenServerDuringAStatementGivesUp();
+    void serverGoneWhileRowsArriveIsToldAndKeepsTheRowsRead();
 
 private:
     void OpenTasks();
@@ -333,6 +336,32 @@ void tst_LostConnection::frozenServerDuringAStatementGivesUp()
     QCOMPARE(lNumber, ErrorNumber::TimedOut);
     // The connection it broke is made again by the next statement.
     oConnection.NewStatement()->Execute(QStringLiteral("SELECT 1"));
+}
+
+void tst_LostConnection::serverGoneWhileRowsArriveIsToldAndKeepsTheRowsRead()
+{
+    // More rows than psqlODBC fetches from the server at once, so that reading on needs it.
+    const int cRows = ConnectionSettings::PostgresFetchRows + 100;
+    m_Db->Exec(QStringLiteral("INSERT INTO Tasks (Project, Status) SELECT 'P' || g, 'Active' "
+                              "FROM generate_series(2, %1) g")
+                   .arg(cRows));
+    const RowsPerSlice oSlices(cRows / 4);
+    m_DP = std::make_unique<clsDataProvider>();
+    m_DP->Init(*m_Service, rsProjectTasks, QString());
+    RecordSet& oRS = *m_DP->PrimaryRecordSet();
+    QVERIFY(oRS.IsLoading());
+    gCluster->Halt();
+    QTRY_VERIFY(!oRS.IsLoading());
+    QCOMPARE(m_Boxes->Texts().size(), 1);
+    QVERIFY(m_Boxes->Texts().first().startsWith(kLost));
+    QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::Error);
+    QVERIFY(oRS.LoadedCount() >= cRows / 4 && oRS.LoadedCount() < cRows);
+    QCOMPARE(oRS.RecordCount(), oRS.LoadedCount());
+    // The next action after the server is back connects again and reads every row.
+    gCluster->Resume();
+    m_DP->Reread();
+    QCOMPARE(oRS.RecordCount(), cRows);
+    QCOMPARE(m_Boxes->Texts().size(), 1);
 }
 
 int main(int argc, char** argv)

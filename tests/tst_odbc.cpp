@@ -1,4 +1,5 @@
-// The thin ODBC layer against the real drivers: binding, block fetch, long text, errors.
+// The thin ODBC layer against the real drivers: binding, block fetch, long text, errors, and
+// other statements on a connection whose read is still under way.
 #include "app/AppError.h"
 #include "data/NullValue.h"
 #include "data/OdbcStatement.h"
@@ -6,6 +7,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,14 +19,40 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void describesColumns();
+    void datesKeptAsOtherText_data();
+    void datesKeptAsOtherText();
     void fetchesAcrossBlocks();
+    void longValuesInsideBlocks();
+    void otherStatementsWhileAReadIsOpen();
     void reportsRowsAffected();
     void syntaxErrorCarriesDescription();
     void missingDriverIsProviderNotFound();
 
 private:
     QVariant RoundTrip(const QString& sColumn, const QVariant& vValue);
+    // Tasks 1..cRows, some with values longer than any buffer they are read through; their
+    // descriptions and notes as stored, by ID.
+    QHash<int, QStringList> AddLongValues(TestDatabase& oDb, int cRows);
 };
+
+QHash<int, QStringList> tst_Odbc::AddLongValues(TestDatabase& oDb, int cRows)
+{
+    QHash<int, QStringList> vStored;
+    oDb.Connection().SetAutoCommit(false);
+    for (int i = 1; i <= cRows; ++i) {
+        // A narrow column of four-byte characters, and notes past one block's width.
+        const QString sDescription =
+            i % 53 == 0 ? QStringLiteral("\U0001F600").repeated(100) : QStringLiteral("task %1").arg(i);
+        const QString sNotes =
+            i % 37 == 0 ? QString(3000, QChar(0x263A)) + QString::number(i) : QStringLiteral("n%1").arg(i);
+        oDb.Exec(QStringLiteral("INSERT INTO Tasks (ID, Project, Description, Notes) VALUES (?, 'P', ?, ?)"),
+                 {i, sDescription, sNotes});
+        vStored.insert(i, {sDescription, sNotes});
+    }
+    oDb.Connection().Commit();
+    oDb.Connection().SetAutoCommit(true);
+    return vStored;
+}
 
 QVariant tst_Odbc::RoundTrip(const QString& sColumn, const QVariant& vValue)
 {
@@ -67,6 +95,37 @@ void tst_Odbc::roundTrip()
     QCOMPARE(vRead, value);
 }
 
+void tst_Odbc::datesKeptAsOtherText_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QVariant>("read");
+    QTest::newRow("date") << "2026-09-16" << QVariant(QDate(2026, 9, 16));
+    QTest::newRow("date at midnight") << "2026-09-16 00:00:00" << QVariant(QDate(2026, 9, 16));
+    QTest::newRow("date and time") << "2026-09-16 14:30:00" << QVariant(QDate(2026, 9, 16));
+    QTest::newRow("month first") << "09/16/2026" << QVariant(QDate(2026, 9, 16));
+    QTest::newRow("one-digit day") << "2026-9-6" << QVariant(QDate(2026, 9, 6));
+    QTest::newRow("not a date") << "garbage" << NullValue();
+    QTest::newRow("empty text") << "" << NullValue();
+}
+
+void tst_Odbc::datesKeptAsOtherText()
+{
+    // SQLite keeps whatever text another program put in a date column; it reads as its driver
+    // reads it.
+    if (TestDatabase::SelectedEngine() != TestDatabase::Engine::SQLite)
+        QSKIP("PostgreSQL keeps dates as dates");
+    QFETCH(QString, stored);
+    QFETCH(QVariant, read);
+    TestDatabase oDb;
+    oDb.Exec(QStringLiteral("INSERT INTO Tasks (Project, Start) VALUES ('P', '2026-01-01')"));
+    oDb.Exec(QStringLiteral("INSERT INTO Tasks (Project, Start) VALUES ('P', ?)"), {stored});
+    const QVariantList vRead = oDb.Values(QStringLiteral("SELECT Start FROM Tasks ORDER BY ID"));
+    QCOMPARE(vRead.value(0), QVariant(QDate(2026, 1, 1)));
+    QCOMPARE(IsNull(vRead.value(1)), IsNull(read));
+    if (!IsNull(read))
+        QCOMPARE(vRead.value(1), read);
+}
+
 void tst_Odbc::describesColumns()
 {
     TestDatabase oDb;
@@ -106,6 +165,47 @@ void tst_Odbc::fetchesAcrossBlocks()
     }
     QCOMPARE(iExpected, cRows);
     QVERIFY(!pSelect->NextRow(vRow));
+}
+
+void tst_Odbc::longValuesInsideBlocks()
+{
+    TestDatabase oDb;
+    const int cRows = int(OdbcStatement::RowArraySize) + 44;
+    const QHash<int, QStringList> vStored = AddLongValues(oDb, cRows);
+    auto pSelect = oDb.Connection().NewStatement();
+    pSelect->Execute(QStringLiteral("SELECT ID, Description, Notes FROM Tasks ORDER BY ID"));
+    int cRead = 0;
+    for (std::vector<QVariant> vRow; pSelect->NextRow(vRow);) {
+        ++cRead;
+        QCOMPARE(vRow.at(0).toInt(), cRead);
+        QCOMPARE(vRow.at(1).toString(), vStored.value(cRead).at(0));
+        QCOMPARE(vRow.at(2).toString(), vStored.value(cRead).at(1));
+    }
+    QCOMPARE(cRead, cRows);
+}
+
+void tst_Odbc::otherStatementsWhileAReadIsOpen()
+{
+    TestDatabase oDb;
+    const int cRows = 40;
+    AddLongValues(oDb, cRows);
+    auto pSelect = oDb.Connection().NewStatement();
+    pSelect->Execute(QStringLiteral("SELECT ID, Scope FROM Tasks ORDER BY ID"));
+    std::vector<QVariant> vRow;
+    for (int i = 1; i <= 10; ++i)
+        QVERIFY(pSelect->NextRow(vRow));
+    // The same connection changes a row the read has passed and asks something else.
+    auto pOther = oDb.Connection().NewStatement();
+    pOther->Execute(QStringLiteral("UPDATE Tasks SET Scope = 'seen' WHERE ID = 5"));
+    QCOMPARE(pOther->RowsAffected(), 1);
+    pOther->Execute(QStringLiteral("SELECT COUNT(*) FROM Tasks"));
+    QVERIFY(pOther->NextRow(vRow));
+    QCOMPARE(vRow.at(0).toInt(), cRows);
+    int iLast = 10;
+    while (pSelect->NextRow(vRow))
+        QCOMPARE(vRow.at(0).toInt(), ++iLast);
+    QCOMPARE(iLast, cRows);
+    QCOMPARE(oDb.Scalar(QStringLiteral("SELECT Scope FROM Tasks WHERE ID = 5")).toString(), QStringLiteral("seen"));
 }
 
 void tst_Odbc::reportsRowsAffected()

@@ -1,10 +1,12 @@
 // The in-memory record set over real databases: moves, filter, sort, find, clones,
-// conversions on assignment, saving with optimistic locking, and its events.
+// conversions on assignment, saving with optimistic locking, its events, and rows read in
+// slices between events.
 #include "app/AppError.h"
 #include "data/NullValue.h"
 #include "data/RecordSet.h"
 #include "data/clsDataAccess.h"
 #include "tests/support/MsgBoxRecorder.h"
+#include "tests/support/RowsPerSlice.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -64,6 +66,111 @@ std::unique_ptr<RecordSet> OpenTasks(clsDataAccess& oAccess)
     return pRS;
 }
 
+// Tasks whose values test every way a value travels: Null, empty and non-Latin text, text
+// wider than any buffer it is read through, dates. The values of each as stored, by field.
+QList<QVariantMap> AddAwkwardTasks(const TestDatabase& oDb)
+{
+    QList<QVariantMap> vTasks;
+    for (int i = 0; i < 11; ++i) {
+        QVariantMap vTask;
+        vTask[QStringLiteral("Project")] = QStringLiteral("P%1").arg(i);
+        const char* szAssigned = i % 3 == 1 ? "Tom Baker" : "Sean O'Brien";
+        vTask[QStringLiteral("Assigned")] = i % 3 == 0 ? NullValue() : QVariant(QString::fromUtf8(szAssigned));
+        const QString sDescription = i % 4 == 1   ? QStringLiteral("Отчёт — 報告 ✓ %1").arg(i)
+                                     : i % 4 == 2 ? QString("")
+                                                  : QStringLiteral("plain %1").arg(i);
+        vTask[QStringLiteral("Description")] = sDescription;
+        vTask[QStringLiteral("Scope")] = i == 7 ? QVariant(QString(255, QChar(0x05D0))) : NullValue();
+        // Longer than a row's buffer in either driver's way of reading, and longer than a block's.
+        vTask[QStringLiteral("Notes")] = i % 5 == 2   ? QVariant(QString(70000, QChar(0x263A)) + QString::number(i))
+                                         : i % 5 == 3 ? QVariant(QString(3000, QLatin1Char('n')))
+                                                      : NullValue();
+        vTask[QStringLiteral("Start")] = i % 6 == 5 ? NullValue() : QVariant(QDate(2026, 1, 1).addDays(37 * i));
+        vTask[QStringLiteral("Complete")] = QVariant(QDate(2027, 12, 31).addDays(-i));
+        QList<QPair<QString, QVariant>> vFields;
+        for (auto it = vTask.constBegin(); it != vTask.constEnd(); ++it)
+            vFields.append({it.key(), it.value()});
+        vTask[QStringLiteral("ID")] = qlonglong(oDb.AddTask(vFields));
+        vTasks << vTask;
+    }
+    return vTasks;
+}
+
+// Every field of every row, by position, as the set shows them.
+QList<QVariantMap> RowsOf(RecordSet& oRS, const QStringList& vFields)
+{
+    QList<QVariantMap> vRows;
+    for (int i = 0; i < oRS.RecordCount(); ++i) {
+        QVariantMap vRow;
+        for (const QString& sField : vFields)
+            vRow[sField] = oRS.ValueAt(i, oRS.FieldIndex(sField));
+        vRows << vRow;
+    }
+    return vRows;
+}
+
+void CompareRows(const QList<QVariantMap>& vActual, const QList<QVariantMap>& vExpected)
+{
+    QCOMPARE(vActual.size(), vExpected.size());
+    for (int i = 0; i < vExpected.size(); ++i) {
+        for (auto it = vExpected.at(i).constBegin(); it != vExpected.at(i).constEnd(); ++it) {
+            const QVariant vValue = vActual.at(i).value(it.key());
+            const QByteArray sWhere = QStringLiteral("row %1, %2").arg(i).arg(it.key()).toUtf8();
+            QVERIFY2(IsNull(vValue) == IsNull(it.value()), sWhere.constData());
+            if (!IsNull(it.value()))
+                QVERIFY2(vValue.toString() == it.value().toString(), sWhere.constData());
+        }
+    }
+}
+
+// What a set answers after one action, the same way whether the set was still reading.
+// Other changes go through the set's own connection: on SQLite a read under way holds the
+// file against writes by other connections until it is done.
+QString Outcome(RecordSet& oRS, const QString& sAction, clsDataAccess& oAccess, const TestDatabase& oDb)
+{
+    const auto Ids = [&] {
+        QStringList vIds;
+        for (int i = 0; i < oRS.LoadedCount(); ++i)
+            vIds << oRS.ValueAt(i, oRS.FieldIndex(QStringLiteral("ID"))).toString();
+        return vIds.join(QLatin1Char(','));
+    };
+    const auto Current = [&] { return oRS.Eof() ? QStringLiteral("EOF") : oRS.Value(QStringLiteral("ID")).toString(); };
+    if (sAction == QLatin1String("RecordCount"))
+        return QString::number(oRS.RecordCount());
+    if (sAction == QLatin1String("Filter"))
+        oRS.SetFilter(QStringLiteral("Assigned = 'Tom Baker'"));
+    else if (sAction == QLatin1String("Sort"))
+        oRS.SetSort(QStringLiteral("Description DESC"));
+    else if (sAction == QLatin1String("Find"))
+        oRS.Find(QStringLiteral("Project = 'Zephyr'"));
+    else if (sAction == QLatin1String("MoveLast"))
+        oRS.MoveLast();
+    else if (sAction == QLatin1String("MoveToPosition"))
+        oRS.MoveToPosition(3);
+    else if (sAction == QLatin1String("walk")) {
+        QStringList vSeen;
+        for (oRS.MoveFirst(); !oRS.Eof(); oRS.MoveNext())
+            vSeen << Current();
+        return vSeen.join(QLatin1Char(','));
+    } else if (sAction == QLatin1String("edit")) {
+        oRS.SetValue(QStringLiteral("Description"), QStringLiteral("changed"));
+        oRS.Update();
+    } else if (sAction == QLatin1String("AddNew")) {
+        oRS.AddNew();
+        oRS.SetValue(QStringLiteral("Project"), QStringLiteral("Added"));
+        oRS.Update();
+    } else if (sAction == QLatin1String("Delete")) {
+        oRS.Delete();
+        oRS.MoveNext();
+    } else if (sAction == QLatin1String("Requery")) {
+        oAccess.Execute({QStringLiteral("INSERT INTO Tasks (Project, Status) VALUES ('Later', 'Active')"), {}});
+        oRS.Requery();
+    } else if (sAction == QLatin1String("Clone"))
+        return QString::number(oRS.Clone()->RecordCount());
+    const QStringList vStored = oDb.Rows(QStringLiteral("SELECT ID, Project, Description FROM Tasks ORDER BY ID"));
+    return QStringLiteral("%1 | at %2 | stored %3").arg(Ids(), Current(), vStored.join(QLatin1Char(';')));
+}
+
 }
 
 class tst_RecordSet : public QObject
@@ -97,6 +204,11 @@ private Q_SLOTS:
     void deleteOfChangedRowFails();
     void readOnlySetRefusesChanges();
     void longNoteRoundTrips();
+    void rowsReadInSlicesAreTheRowsAsStored_data();
+    void rowsReadInSlicesAreTheRowsAsStored();
+    void setStillReadingAnswersAsALoadedOne_data();
+    void setStillReadingAnswersAsALoadedOne();
+    void closingASetStillReadingStopsTheRead();
 
 private:
     std::unique_ptr<TestDatabase> m_Db;
@@ -470,6 +582,78 @@ void tst_RecordSet::longNoteRoundTrips()
     auto pAgain = OpenTasks(*Connect(*m_Db));
     QCOMPARE(pAgain->Value(QStringLiteral("Notes")).toString().size(), sNote.size());
     QCOMPARE(pAgain->Value(QStringLiteral("Notes")).toString(), sNote);
+}
+
+void tst_RecordSet::rowsReadInSlicesAreTheRowsAsStored_data()
+{
+    QTest::addColumn<int>("rowsPerSlice");
+    QTest::newRow("one read") << 0;
+    QTest::newRow("a row a slice") << 1;
+    QTest::newRow("three rows a slice") << 3;
+}
+
+void tst_RecordSet::rowsReadInSlicesAreTheRowsAsStored()
+{
+    QFETCH(int, rowsPerSlice);
+    m_Db->Exec(QStringLiteral("DELETE FROM Tasks"));
+    const QList<QVariantMap> vStored = AddAwkwardTasks(*m_Db);
+    const RowsPerSlice oSlices(rowsPerSlice);
+    auto pRS = OpenTasks(*m_Access);
+    QSignalSpy oArrivals(pRS.get(), &RecordSet::RowsArrived);
+    if (rowsPerSlice > 0) {
+        QVERIFY(pRS->IsLoading());
+        QCOMPARE(pRS->LoadedCount(), rowsPerSlice);
+        QTRY_VERIFY(!pRS->IsLoading());
+        // The rows came a slice at a time, the last telling that it was the last.
+        QVERIFY(oArrivals.size() >= int(vStored.size()) / rowsPerSlice - 1);
+        for (int i = 1; i < oArrivals.size(); ++i)
+            QVERIFY(oArrivals.at(i).at(0).toInt() >= oArrivals.at(i - 1).at(0).toInt());
+        QCOMPARE(oArrivals.last().at(0).toInt(), int(vStored.size()));
+        QVERIFY(oArrivals.last().at(1).toBool());
+    }
+    QVERIFY(!pRS->IsLoading());
+    CompareRows(RowsOf(*pRS, vStored.first().keys()), vStored);
+}
+
+void tst_RecordSet::setStillReadingAnswersAsALoadedOne_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char* szAction : {"RecordCount", "Filter", "Sort", "Find", "MoveLast", "MoveToPosition", "walk", "edit",
+                                 "AddNew", "Delete", "Requery", "Clone"})
+        QTest::newRow(szAction) << QString::fromLatin1(szAction);
+}
+
+void tst_RecordSet::setStillReadingAnswersAsALoadedOne()
+{
+    QFETCH(QString, action);
+    QString sLoaded;
+    {
+        auto pRS = OpenTasks(*m_Access);
+        QVERIFY(!pRS->IsLoading());
+        sLoaded = Outcome(*pRS, action, *m_Access, *m_Db);
+    }
+    cleanup();
+    init();
+    const RowsPerSlice oSlices(1);
+    auto pRS = OpenTasks(*m_Access);
+    QVERIFY(pRS->IsLoading());
+    QCOMPARE(Outcome(*pRS, action, *m_Access, *m_Db), sLoaded);
+}
+
+void tst_RecordSet::closingASetStillReadingStopsTheRead()
+{
+    const RowsPerSlice oSlices(1);
+    auto pRS = OpenTasks(*m_Access);
+    QSignalSpy oArrivals(pRS.get(), &RecordSet::RowsArrived);
+    pRS->Close();
+    QVERIFY(!pRS->IsLoading());
+    QCOMPARE(oArrivals.size(), 1);
+    QVERIFY(oArrivals.first().at(1).toBool());
+    QTest::qWait(20);
+    QCOMPARE(oArrivals.size(), 1);
+    // The connection is free for the next statement and for a transaction.
+    m_Access->RunTransaction([&] { m_Access->Execute({QStringLiteral("UPDATE Tasks SET Scope = 'x'"), {}}); });
+    QCOMPARE(m_Db->Count(QStringLiteral("Tasks")), 5);
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_RecordSet)

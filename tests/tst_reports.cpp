@@ -6,10 +6,13 @@
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
 #include "reports/DisplayFormat.h"
+#include "reports/ReportExporter.h"
 #include "reports/ReportFonts.h"
 #include "reports/ReportLayout.h"
+#include "reports/ReportPageView.h"
 #include "reports/ReportTemplate.h"
 #include "reports/RtfReader.h"
+#include "reports/XlsWorkbookWriter.h"
 #include "reports/clsReports.h"
 #include "reports/frmRptViewer.h"
 #include "tests/support/MsgBoxRecorder.h"
@@ -24,12 +27,17 @@
 #include <QFontInfo>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QThread>
 
 namespace {
 
@@ -55,6 +63,102 @@ QList<double> NotesBreaks(const ReportLayout& oLayout)
             if (oItem.ItemKind == ReportItem::RichItem)
                 aTops << oItem.DocumentTop;
     return aTops;
+}
+
+const QDateTime cdtPrinted(QDate(2026, 3, 16), QTime(9, 0));
+
+// Runs of rows for the groups of a long report: this many tasks assigned to this resource.
+using Runs = QList<QPair<QString, int>>;
+
+// A group whose run of rows goes on over several pages, with a second level under it.
+const char* const csRunsTemplate = R"({
+  "planwrightReport": 1, "title": "Runs",
+  "page": {"size": "Letter", "orientation": "landscape"},
+  "pageFooter": {"right": "Page {Page} of {Pages}"},
+  "groups": [
+    {"field": "Assigned", "header": "{Assigned}: {Count:task|tasks}", "footer": "{Count:task|tasks} for {Assigned}"},
+    {"field": "Project", "header": "{Project} of {Assigned}: {Count}", "footer": "{Project}, {Assigned}: {Count} in all"}
+  ],
+  "columns": [{"caption": "Description", "field": "Description"}, {"caption": "Status", "field": "Status"}],
+  "summary": "{Count:task|tasks} in all"
+})";
+
+// A page's content as text, one line per thing drawn, so that two layouts can be compared.
+QStringList Described(const ReportLayout& oLayout, int iPage)
+{
+    QStringList as;
+    for (const ReportItem& o : oLayout.Pages().at(iPage).Items)
+        as << QStringLiteral("%1 %2,%3 %4x%5 [%6] %7 %8 %9 %10 %11")
+                  .arg(o.ItemKind)
+                  .arg(o.Rect.x())
+                  .arg(o.Rect.y())
+                  .arg(o.Rect.width())
+                  .arg(o.Rect.height())
+                  .arg(o.Text)
+                  .arg(o.Flags)
+                  .arg(o.FontRole)
+                  .arg(o.Color.name())
+                  .arg(o.Row)
+                  .arg(o.DocumentTop);
+    return as;
+}
+
+// The texts drawn on the pages, in order, the cells of every row among them.
+QStringList DrawnTexts(const ReportLayout& oLayout)
+{
+    QStringList as;
+    for (const ReportPage& oPage : oLayout.Pages())
+        for (const ReportItem& o : oPage.Items) {
+            if (o.ItemKind == ReportItem::TextItem)
+                as << o.Text;
+            for (int i = 0; o.ItemKind == ReportItem::RowItem && i < int(oLayout.Template().Columns.size()); ++i)
+                as << oLayout.Cell(o, i).Text;
+        }
+    return as;
+}
+
+// "Row 1", "Row 2" ... as they come in sText.
+QStringList RowTokens(const QString& sText)
+{
+    static const QRegularExpression re(QStringLiteral("Row \\d+"));
+    QStringList as;
+    for (auto it = re.globalMatch(sText); it.hasNext();)
+        as << it.next().captured(0);
+    return as;
+}
+
+// The rows' descriptions in the report's order.
+QStringList DescriptionsInOrder(const ReportLayout& oLayout)
+{
+    QStringList as;
+    for (int i = 0; i < oLayout.RowCount(); ++i)
+        as << oLayout.Data().Value(i, QStringLiteral("Description")).toString();
+    return as;
+}
+
+frmRptViewer* OnlyViewer()
+{
+    frmRptViewer* pFound = nullptr;
+    for (QWidget* p : QApplication::topLevelWidgets())
+        if (auto* pViewer = qobject_cast<frmRptViewer*>(p))
+            pFound = pViewer;
+    return pFound;
+}
+
+QProgressDialog* ProgressBox()
+{
+    for (QWidget* p : QApplication::topLevelWidgets())
+        if (p->objectName() == QLatin1String("frmRptProgress"))
+            return qobject_cast<QProgressDialog*>(p);
+    return nullptr;
+}
+
+QString PdfText(const QString& sTool, const QString& sPath)
+{
+    QProcess oTool;
+    oTool.start(sTool, {QStringLiteral("-layout"), sPath, QStringLiteral("-")});
+    oTool.waitForFinished(60000);
+    return QString::fromUtf8(oTool.readAllStandardOutput());
 }
 
 // Positions of each text in turn; -1 from the first one missing or out of order.
@@ -115,9 +219,21 @@ private Q_SLOTS:
     void longNotesBreakTheSameWhateverStandsIn();
     void longListsRunOnWithHeadings();
 
+    void groupCountsHoldAcrossPageBreaks();
+    void streamedLayoutIsTheSame_data();
+    void streamedLayoutIsTheSame();
+    void rtfHoldsEveryRowOnceInOrder_data();
+    void rtfHoldsEveryRowOnceInOrder();
+    void pdfInPartsReadsAsOne();
+    void xlsRefusesTooManyRowsBeforeReadingThem();
+    void viewerShowsFirstPageWhileLayingOut();
+    void viewerCancelClosesIt();
+
 private:
     RecordSet& Rows(long tdpRecSource, const QString& sCriteria = QString());
     RecordSet& TaskWithNotes(const QString& sNotes);
+    RecordSet& BulkTasks(const Runs& aRuns);
+    ReportTemplate Template(const QString& sFile) const;
     void WriteIni(const QString& sTemplates, const QString& sReports) const;
     QString Pdf(const RecordSet& oRS, long tRptType, long tRptSubType = -1, const QString& sSample = QString());
     QString ReportsFolder() const { return m_Home->filePath(QStringLiteral("Reports")); }
@@ -209,6 +325,34 @@ RecordSet& tst_Reports::TaskWithNotes(const QString& sNotes)
     m_Db->Exec(QStringLiteral("UPDATE Tasks SET Notes = ? WHERE ID = 1"), {vOld});
     oRS.SetFilter(QStringLiteral("ID =1"));
     return oRS;
+}
+
+// Tasks "Row 1" on of the source "Bulk", assigned by runs, every third of project Apollo and
+// the others of Borealis, read as that source's tasks and taken out of the table again.
+RecordSet& tst_Reports::BulkTasks(const Runs& aRuns)
+{
+    QString sAssigned = QStringLiteral("CASE");
+    int cRows = 0;
+    for (const auto& [sName, cRun] : aRuns)
+        sAssigned += QStringLiteral(" WHEN i <= %1 THEN '%2'").arg(cRows += cRun).arg(sName);
+    m_Db->Exec(QStringLiteral("INSERT INTO Tasks (Project, Assigned, Description, Status, Source) "
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "SELECT CASE WHEN i % 3 = 0 THEN 'Apollo' ELSE 'Borealis' END, %2 END, 'Row ' || i, "
+                              "'Active', 'Bulk' FROM n")
+                   .arg(cRows)
+                   .arg(sAssigned));
+    RecordSet& oRS = Rows(rsSourceTasks, QStringLiteral("Bulk"));
+    m_Db->Exec(QStringLiteral("DELETE FROM Tasks WHERE Source = 'Bulk'"));
+    return oRS;
+}
+
+ReportTemplate tst_Reports::Template(const QString& sFile) const
+{
+    ReportTemplate oTemplate;
+    QString sError;
+    if (!ReportTemplate::Load(m_Templates + QLatin1Char('/') + sFile, oTemplate, sError))
+        qWarning("%s", qPrintable(sError));
+    return oTemplate;
 }
 
 void tst_Reports::WriteIni(const QString& sTemplates, const QString& sReports) const
@@ -807,6 +951,259 @@ void tst_Reports::longListsRunOnWithHeadings()
     QVERIFY2(InOrder(sText, asInOrder, sMissing), qPrintable(sMissing));
     QVERIFY(sText.contains(QStringLiteral("Project: Census (continued)")));
     QVERIFY(sText.contains(QStringLiteral("Page 2 of ")));
+}
+
+void tst_Reports::groupCountsHoldAcrossPageBreaks()
+{
+    ReportTemplate oTemplate;
+    QString sError;
+    QVERIFY2(ReportTemplate::Parse(csRunsTemplate, oTemplate, sError), qPrintable(sError));
+    RecordSet& oRS = BulkTasks({{"Ana Lima", 70}, {"Ben Ode", 1}, {"Cy Pratt", 45}});
+    ReportLayout oLayout(oTemplate);
+    QVERIFY(oLayout.Build(&oRS, cdtPrinted));
+
+    // The counts as the rows themselves give them.
+    QMap<QString, int> mapPerson;
+    QMap<QString, int> mapProject;
+    for (int i = 0; i < oLayout.RowCount(); ++i) {
+        const QString sPerson = oLayout.Data().Value(i, QStringLiteral("Assigned")).toString();
+        ++mapPerson[sPerson];
+        ++mapProject[oLayout.Data().Value(i, QStringLiteral("Project")).toString() + QStringLiteral(" of ") + sPerson];
+    }
+    QCOMPARE(mapPerson, (QMap<QString, int>{{"Ana Lima", 70}, {"Ben Ode", 1}, {"Cy Pratt", 45}}));
+    QCOMPARE(mapProject.value(QStringLiteral("Apollo of Cy Pratt")), 15);
+
+    // Every heading, continued or not, and every footer names its group's whole count, on
+    // whichever page it falls.
+    QStringList asExpected;
+    QStringList asOuter;
+    for (auto it = mapPerson.cbegin(); it != mapPerson.cend(); ++it) {
+        const QString sTasks = it.value() == 1 ? QStringLiteral("1 task") : QStringLiteral("%1 tasks").arg(it.value());
+        asOuter << it.key() + QStringLiteral(": ") + sTasks;
+        asExpected << asOuter.last();
+        for (const QString& sProject : {QStringLiteral("Apollo"), QStringLiteral("Borealis")})
+            if (const int c = mapProject.value(sProject + QStringLiteral(" of ") + it.key()))
+                asExpected << QStringLiteral("%1 of %2: %3").arg(sProject, it.key()).arg(c)
+                           << QStringLiteral("%1, %2: %3 in all").arg(sProject, it.key()).arg(c);
+        asExpected << sTasks + QStringLiteral(" for ") + it.key();
+    }
+    asExpected << QStringLiteral("116 tasks in all");
+    const QStringList asOther{QStringLiteral("Runs"), QStringLiteral("Description"), QStringLiteral("Status"),
+                              QStringLiteral("Active"), QStringLiteral("Page {Page} of {Pages}")};
+    QStringList asHeadings;
+    QString sOuter;
+    int cContinued = 0;
+    for (const QString& sText : DrawnTexts(oLayout)) {
+        if (sText.startsWith(QLatin1String("Row ")) || asOther.contains(sText))
+            continue;
+        if (sText.endsWith(QLatin1String(" (continued)"))) {
+            // It repeats the heading of the group the page goes on with.
+            QCOMPARE(sText, sOuter + QStringLiteral(" (continued)"));
+            ++cContinued;
+            continue;
+        }
+        if (asOuter.contains(sText))
+            sOuter = sText;
+        asHeadings << sText;
+    }
+    QCOMPARE(asHeadings, asExpected);
+    // The fixture does what it is for: Ana Lima's group runs over more than one page break.
+    QVERIFY2(cContinued >= 2, qPrintable(QString::number(cContinued)));
+}
+
+void tst_Reports::streamedLayoutIsTheSame_data()
+{
+    QTest::addColumn<QString>("sTemplate");
+    QTest::addColumn<bool>("bBulk");
+    QTest::newRow("one level") << "TaskMaster.rpt" << true;
+    QTest::newRow("two levels") << "ProjectMasterStatus.rpt" << true;
+    QTest::newRow("records with notes") << "Task.rpt" << false;
+}
+
+void tst_Reports::streamedLayoutIsTheSame()
+{
+    QFETCH(QString, sTemplate);
+    QFETCH(bool, bBulk);
+    RecordSet& oRS = bBulk ? BulkTasks({{"Ana Lima", 50}, {"Ben Ode", 40}}) : Rows(rsProjectTasks);
+    ReportLayout oOneGo(Template(sTemplate));
+    QVERIFY(oOneGo.Build(&oRS, cdtPrinted));
+    QVERIFY(oOneGo.PageCount() > 2);
+
+    // A page by page: each step completes one page more, and a complete page stays as it is.
+    ReportLayout oStreamed(Template(sTemplate));
+    oStreamed.Begin(&oRS, cdtPrinted);
+    QCOMPARE(oStreamed.CompletePages(), 0);
+    QList<QStringList> aSeen;
+    while (!oStreamed.Finished()) {
+        oStreamed.LayOutPages(1);
+        QVERIFY(oStreamed.Finished() || oStreamed.CompletePages() == int(aSeen.size()) + 1);
+        for (int i = 0; i < oStreamed.CompletePages(); ++i)
+            if (i == aSeen.size())
+                aSeen << Described(oStreamed, i);
+    }
+    QCOMPARE(oStreamed.PageCount(), oOneGo.PageCount());
+    QCOMPARE(oStreamed.RowsLaidOut(), oStreamed.RowCount());
+    for (int i = 0; i < oOneGo.PageCount(); ++i) {
+        QCOMPARE(Described(oStreamed, i), Described(oOneGo, i));
+        QCOMPARE(aSeen.at(i), Described(oOneGo, i));
+    }
+}
+
+void tst_Reports::rtfHoldsEveryRowOnceInOrder_data()
+{
+    QTest::addColumn<long>("tExpType");
+    QTest::addColumn<bool>("bLibreOffice");
+    QTest::newRow("Word") << long(etWord) << true;
+    QTest::newRow("RTF") << long(etRichText) << false;
+}
+
+void tst_Reports::rtfHoldsEveryRowOnceInOrder()
+{
+    QFETCH(long, tExpType);
+    QFETCH(bool, bLibreOffice);
+    RecordSet& oRS = BulkTasks({{"Ana Lima", 70}, {"Ben Ode", 1}, {"Cy Pratt", 45}});
+    clsReports().DoReport(oRS, rtTaskMaster, rmExport, QStringLiteral("out"), -1, tExpType, QString());
+    QVERIFY2(m_Boxes->Requests().isEmpty(), qPrintable(m_Boxes->Texts().join('\n')));
+    const QString sPath = ReportsFolder() + QStringLiteral("/out") + clsReports::Extension(tExpType);
+    QFile oFile(sPath);
+    QVERIFY(oFile.open(QIODevice::ReadOnly));
+    const QByteArray baRtf = oFile.readAll();
+    const QString sText = RtfReader::PlainText(baRtf);
+    // One table a group, its heading row first.
+    QTextDocument oRead;
+    QVERIFY(RtfReader::Read(QString::fromLatin1(baRtf), &oRead));
+    QList<int> aTableRows;
+    for (QTextFrame* pFrame : oRead.rootFrame()->childFrames())
+        if (auto* pTable = qobject_cast<QTextTable*>(pFrame))
+            aTableRows << pTable->rows();
+    QCOMPARE(aTableRows, (QList<int>{71, 2, 46}));
+
+    ReportLayout oOrder(Template(QStringLiteral("TaskMaster.rpt")));
+    oOrder.Begin(&oRS, cdtPrinted);
+    const QStringList asRows = DescriptionsInOrder(oOrder);
+    QCOMPARE(asRows.size(), 116);
+    QCOMPARE(RowTokens(sText), asRows);
+    QString sMissing;
+    QVERIFY2(InOrder(sText, {"Ana Lima", "70 tasks for Ana Lima", "Ben Ode", "1 task for Ben Ode", "Cy Pratt",
+                             "45 tasks for Cy Pratt", "116 tasks in all"},
+                     sMissing),
+             qPrintable(sMissing));
+
+    const QString sOffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (!bLibreOffice || sOffice.isEmpty())
+        return;
+    // A profile of its own, so a LibreOffice already running elsewhere does not take the job.
+    QProcess oProcess;
+    oProcess.start(sOffice, {"-env:UserInstallation=file://" + m_Home->filePath(QStringLiteral("profile")),
+                             "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", m_Home->path(), sPath});
+    QVERIFY(oProcess.waitForFinished(240000));
+    QFile oTxt(m_Home->filePath(QStringLiteral("out.txt")));
+    QVERIFY2(oTxt.open(QIODevice::ReadOnly), oProcess.readAllStandardError().constData());
+    QCOMPARE(RowTokens(QString::fromUtf8(oTxt.readAll())), asRows);
+}
+
+void tst_Reports::pdfInPartsReadsAsOne()
+{
+    if (m_PdfToText.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    if (QThread::idealThreadCount() < 2)
+        QSKIP("one processor: a PDF is always drawn in one part");
+    RecordSet& oRS = BulkTasks({{"Ana Lima", 70}, {"Ben Ode", 1}, {"Cy Pratt", 45}});
+    ReportLayout oLayout(Template(QStringLiteral("TaskMaster.rpt")));
+    QVERIFY(oLayout.Build(&oRS, cdtPrinted));
+    QVERIFY(oLayout.PageCount() >= 4);
+    const QString sWhole = m_Home->filePath(QStringLiteral("whole.pdf"));
+    const QString sJoined = m_Home->filePath(QStringLiteral("joined.pdf"));
+    QString sError;
+    QVERIFY2(ReportExporter::WritePdf(oLayout, sWhole, sError, {}, oLayout.PageCount()), qPrintable(sError));
+    QVERIFY2(ReportExporter::WritePdf(oLayout, sJoined, sError, {}, 1), qPrintable(sError));
+    const QString sText = PdfText(m_PdfToText, sJoined);
+    QCOMPARE(sText, PdfText(m_PdfToText, sWhole));
+    QCOMPARE(sText.count(QLatin1Char('\f')), oLayout.PageCount());
+    QCOMPARE(RowTokens(sText), DescriptionsInOrder(oLayout));
+    QVERIFY(sText.contains(QStringLiteral("Page %1 of %1").arg(oLayout.PageCount())));
+}
+
+void tst_Reports::xlsRefusesTooManyRowsBeforeReadingThem()
+{
+    const ReportTemplate oTemplate = Template(QStringLiteral("TaskMaster.rpt"));
+    const QString sPath = ReportsFolder() + QStringLiteral("/out.xls");
+    const QString sRefusal = QStringLiteral("The report could not be written to \"%1\": Cannot write \"%1\": The sheet "
+                                            "has %2 rows; an Excel 97-2003 sheet holds at most 65536.");
+    QString sError;
+    // The heading row counts too.
+    QVERIFY(ReportExporter::XlsFits(oTemplate, XlsWorkbookWriter::MaxRows - 1, sPath, sError));
+    QVERIFY(!ReportExporter::XlsFits(oTemplate, XlsWorkbookWriter::MaxRows, sPath, sError));
+    QCOMPARE(sError, sRefusal.arg(QDir::toNativeSeparators(sPath)).arg(XlsWorkbookWriter::MaxRows + 1));
+
+    RecordSet& oRS = BulkTasks({{"Ana Lima", XlsWorkbookWriter::MaxRows}});
+    clsReports().DoReport(oRS, rtTaskMaster, rmExport, QStringLiteral("out"), -1, etExcel, QString());
+    QCOMPARE(m_Boxes->Texts(),
+             QStringList{sRefusal.arg(QDir::toNativeSeparators(sPath)).arg(XlsWorkbookWriter::MaxRows + 1)});
+    QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::Error);
+    QVERIFY(!QFile::exists(sPath));
+    // Not a row was read, not a page laid out.
+    ReportLayout oReport(oTemplate);
+    QVERIFY(!ReportExporter::Export(oRS, oReport, ReportExporter::Xls, sPath, cdtPrinted, sError));
+    QCOMPARE(oReport.RowCount(), 0);
+    QCOMPARE(oReport.PageCount(), 0);
+}
+
+void tst_Reports::viewerShowsFirstPageWhileLayingOut()
+{
+    RecordSet& oRS = BulkTasks({{"Ana Lima", 500}, {"Ben Ode", 200}, {"Cy Pratt", 500}});
+    QVERIFY(oRS.RecordCount() > clsReports::ProgressThreshold);
+    clsReports().DoReport(oRS, rtTaskMaster, rmView, QString(), -1, etNone, QString());
+    frmRptViewer* pViewer = OnlyViewer();
+    QVERIFY(pViewer);
+    auto* pPages = pViewer->findChild<ReportPageView*>(QStringLiteral("cryViewer"));
+    auto* pPage = pViewer->findChild<QLabel*>(QStringLiteral("lblPage"));
+    QVERIFY(pPages && pPage);
+    // The first page is there before the last one is laid out, under the progress box.
+    QVERIFY(pViewer->isVisible());
+    QVERIFY(pViewer->LayingOut());
+    QCOMPARE(pViewer->PageCount(), 1);
+    QCOMPARE(pViewer->CurrentPage(), 1);
+    QCOMPARE(pPages->DrawnPage(), 1);
+    QCOMPARE(pPage->text(), QStringLiteral("Page 1 of 1 so far"));
+    QVERIFY(ProgressBox());
+    QCOMPARE(ProgressBox()->labelText(), QStringLiteral("Preparing TaskMaster..."));
+
+    QTRY_VERIFY(!pViewer->LayingOut());
+    ReportLayout oOneGo(Template(QStringLiteral("TaskMaster.rpt")));
+    QVERIFY(oOneGo.Build(&oRS, cdtPrinted));
+    QCOMPARE(pViewer->PageCount(), oOneGo.PageCount());
+    QCOMPARE(pPage->text(), QStringLiteral("Page 1 of %1").arg(oOneGo.PageCount()));
+    QTRY_VERIFY(!ProgressBox());
+    QVERIFY(m_Boxes->Requests().isEmpty());
+
+    // Pages are drawn when they are shown, one at a time.
+    QTest::mouseClick(pViewer->findChild<QToolButton*>(QStringLiteral("cmdLast")), Qt::LeftButton);
+    QCOMPARE(pViewer->CurrentPage(), oOneGo.PageCount());
+    QCOMPARE(pPages->DrawnPage(), oOneGo.PageCount());
+    QTest::mouseClick(pViewer->findChild<QToolButton*>(QStringLiteral("cmdPrevious")), Qt::LeftButton);
+    QCOMPARE(pPages->DrawnPage(), oOneGo.PageCount() - 1);
+
+    // Closed, the viewer lets its report go.
+    const std::weak_ptr<const ReportLayout> pReport = pViewer->ReportSource();
+    QVERIFY(!pReport.expired());
+    pViewer->close();
+    QTRY_VERIFY(pReport.expired());
+    QVERIFY(!OnlyViewer());
+}
+
+void tst_Reports::viewerCancelClosesIt()
+{
+    RecordSet& oRS = BulkTasks({{"Ana Lima", 700}, {"Ben Ode", 500}});
+    clsReports().DoReport(oRS, rtTaskMaster, rmView, QString(), -1, etNone, QString());
+    frmRptViewer* pViewer = OnlyViewer();
+    QVERIFY(pViewer && pViewer->LayingOut() && ProgressBox());
+    const std::weak_ptr<const ReportLayout> pReport = pViewer->ReportSource();
+    ProgressBox()->cancel();
+    QTRY_VERIFY(!OnlyViewer());
+    QVERIFY(pReport.expired());
+    QVERIFY(!ProgressBox());
+    QVERIFY(m_Boxes->Requests().isEmpty());
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_Reports)

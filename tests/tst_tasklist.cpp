@@ -1,5 +1,6 @@
 // The task lists: the master list and a resource's list, their filter, sort, popup, report
-// buttons, archive, deferred re-read and change notices, and the hub's openers.
+// buttons, archive, deferred re-read and change notices, the hub's openers, and a list whose
+// tasks are still being read.
 #include "app/AppError.h"
 #include "app/ControlRegistry.h"
 #include "app/Twips.h"
@@ -14,6 +15,7 @@
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
 #include "tasks/clsArchive.h"
+#include "tasks/LoadingCaption.h"
 #include "tasks/clsTasks.h"
 #include "tasks/frmTask.h"
 #include "tasks/frmTasks.h"
@@ -23,6 +25,7 @@
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/PinnedClock.h"
 #include "tests/support/ReportRecorder.h"
+#include "tests/support/RowsPerSlice.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestHub.h"
 #include "tests/support/ViewFixture.h"
@@ -84,6 +87,8 @@ private Q_SLOTS:
     void resizeRule();
     void hubOpensResourceWindows();
     void roadOfOneEdit();
+    void masterListShowsTasksAsTheyArrive();
+    void closingTheListMidReadStopsTheRead();
 
 private:
     long AddTask(const QString& sProject, const QString& sAssigned, const QString& sDescription,
@@ -226,6 +231,8 @@ void tst_TaskList::listKinds()
         vExpected << QString::number(vIds.value(sKey));
     QCOMPARE(GridColumnText(*m_Tasks->Window()->grdTasks(), QStringLiteral("ID")), vExpected);
     QCOMPARE(GridColumnText(*m_Tasks->Window()->grdTasks(), QStringLiteral("Start")).contains(QStringLiteral("3/02/26")), ids.contains(QStringLiteral("manual")));
+    // A resource's list has read only that resource's tasks, the master list every task.
+    QCOMPARE(m_Tasks->TaskData()->ReadsRowsFor(QStringLiteral("Assigned = 'Nobody'")), master);
 
     QCOMPARE(fTasks.fraMaster()->isVisibleTo(&fTasks), master);
     QCOMPARE(fTasks.fraRptType()->isVisibleTo(&fTasks), !master);
@@ -754,6 +761,50 @@ void tst_TaskList::roadOfOneEdit()
                           == QLatin1String("Terminated");
     QVERIFY(bTerminated);
     SetGApp(nullptr);
+}
+
+void tst_TaskList::masterListShowsTasksAsTheyArrive()
+{
+    const RowsPerSlice oSlices(2);
+    frmTasks& fTasks = Open();
+    QSignalSpy oCaptions(&fTasks, &QWidget::windowTitleChanged);
+    // Shown with the first tasks, the hourglass on and the count in the caption; it takes
+    // clicks meanwhile.
+    RecordSet& oRS = *m_Tasks->TaskData();
+    QVERIFY(oRS.IsLoading());
+    QCOMPARE(fTasks.Caption(), QStringLiteral("Master Task List") + LoadingCaption::Suffix(oRS.LoadedCount()));
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(fTasks.grdTasks()->View()->model()->rowCount(), oRS.LoadedCount());
+    SelectRow(1);
+    QCOMPARE(m_Tasks->Provider()->AbsolutePosition(), 2L);
+    QTRY_VERIFY(!oRS.IsLoading());
+    QCOMPARE(oCaptions.last().at(0).toString(), QStringLiteral("Master Task List"));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(GridColumnText(*fTasks.grdTasks(), QStringLiteral("ID")),
+             (QStringList{QString::number(m_lManual), QString::number(m_lSurvey), QString::number(m_lNotes),
+                          QString::number(m_lOrder), QString::number(m_lBudget)}));
+    QCOMPARE(m_Tasks->Provider()->AbsolutePosition(), 2L);
+}
+
+void tst_TaskList::closingTheListMidReadStopsTheRead()
+{
+    const RowsPerSlice oSlices(1);
+    frmTasks& fTasks = Open();
+    QVERIFY(m_Tasks->TaskData()->IsLoading());
+    QSignalSpy oDestroyed(&fTasks, &QObject::destroyed);
+    fTasks.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(oDestroyed.size(), 1);
+    QVERIFY(!m_Tasks->TaskData());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QTest::qWait(20);
+    // Nothing holds the connection: a change of several statements goes through.
+    m_View.Service->ArchiveTasks(QString());
+    QCOMPARE(TaskCount(), 3);
+    Open();
+    QTRY_VERIFY(!m_Tasks->TaskData()->IsLoading());
+    QCOMPARE(m_Tasks->TaskData()->RecordCount(), 3);
+    QCOMPARE(m_Tasks->Window()->Caption(), QStringLiteral("Master Task List"));
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_TaskList)

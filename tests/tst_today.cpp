@@ -94,6 +94,7 @@ private Q_SLOTS:
     void appointmentFilters();
     void taskFilters_data();
     void taskFilters();
+    void listsReadOnlyWhatTheyShow();
     void appointmentDaysKeepTheirCentury_data();
     void appointmentDaysKeepTheirCentury();
     void taskHorizonKeepsItsCentury_data();
@@ -610,6 +611,23 @@ void tst_Today::taskFilters()
     // The other grid keeps its own filter.
     const QStringList vOther = manager ? QStringList{"Fix the printer"} : QStringList{"Approve the budget", "Sign the lease"};
     QCOMPARE(Sorted(manager ? AsgTasks() : MngTasks()), vOther);
+}
+
+// Each list reads only the rows its filter shows; another filter reads them again, with what
+// another desk added since.
+void tst_Today::listsReadOnlyWhatTheyShow()
+{
+    frmToday& fToday = Open();
+    for (const auto& pProvider : {m_Today->ApptDP(), m_Today->MngTasks(), m_Today->AsgTasks()})
+        QVERIFY(!pProvider->PrimaryRecordSet()->ReadsRowsFor(QString()));
+    AddTask(kManager, QDate(2001, 1, 12), QStringLiteral("Added by another desk"));
+    QCOMPARE(MngTasks(), (QStringList{"Sign the lease", "Approve the budget"}));
+    Choose(fToday.optMngFilter(6));
+    QCOMPARE(Sorted(MngTasks()), (QStringList{"Added by another desk", "Approve the budget", "Book the auditors",
+                                              "Clear out the archive room", "Sign the lease"}));
+    Choose(fToday.optMngFilter(0));
+    QCOMPARE(MngTasks(), (QStringList{"Sign the lease", "Added by another desk", "Approve the budget"}));
+    QCOMPARE(AsgTasks(), QStringList{"Fix the printer"});
 }
 
 void tst_Today::appointmentDaysKeepTheirCentury_data()

@@ -131,28 +131,29 @@ void clsToday::BuildAgenda()
     m_MngTask = {};
     m_AsgTask = {};
 
-    mo_DPApts = OpenProvider(rsAppointments);
+    // Each list reads only the rows its first filter can match.
+    mo_DPApts = OpenProvider(rsAppointments, AptFilter(0, 0));
     connect(mo_DPApts.get(), &clsDataProvider::MoveComplete, this, &clsToday::mo_DPApts_MoveComplete);
     BindGrid(mf_Today->grdAppointments(), *mo_DPApts);
     mf_Today_AptFiltered(0, 0);
 
-    mo_DP_Mng_Tasks = OpenProvider(rsOpenTasks);
+    mo_DP_Mng_Tasks = OpenProvider(rsOpenTasks, TaskFilter(0, 0));
     connect(mo_DP_Mng_Tasks.get(), &clsDataProvider::MoveComplete, this, &clsToday::mo_DP_Mng_Tasks_MoveComplete);
     connect(mo_DP_Mng_Tasks.get(), &clsDataProvider::DataUpdated, this, &clsToday::mo_DP_Tasks_DataUpdated);
     BindGrid(mf_Today->grdMngTasks(), *mo_DP_Mng_Tasks);
     mf_Today_FilterTasks(0, 0);
 
-    mo_DP_Asg_Tasks = OpenProvider(rsOpenTasksByAssigned);
+    mo_DP_Asg_Tasks = OpenProvider(rsOpenTasksByAssigned, TaskFilter(1, 0));
     connect(mo_DP_Asg_Tasks.get(), &clsDataProvider::MoveComplete, this, &clsToday::mo_DP_Asg_Tasks_MoveComplete);
     connect(mo_DP_Asg_Tasks.get(), &clsDataProvider::DataUpdated, this, &clsToday::mo_DP_Tasks_DataUpdated);
     BindGrid(mf_Today->grdAsgTasks(), *mo_DP_Asg_Tasks);
     mf_Today_FilterTasks(1, 0);
 }
 
-std::shared_ptr<clsDataProvider> clsToday::OpenProvider(long tdpRecSource)
+std::shared_ptr<clsDataProvider> clsToday::OpenProvider(long tdpRecSource, const QString& sFilter)
 {
     auto pProvider = std::make_shared<clsDataProvider>();
-    pProvider->Init(*m_DataService, tdpRecSource, QString());
+    pProvider->Init(*m_DataService, tdpRecSource, QString(), sFilter);
     return pProvider;
 }
 
@@ -208,7 +209,7 @@ void clsToday::mf_Today_Activate()
         mf_Today->SetCaption(sCaption);
 }
 
-void clsToday::mf_Today_AptFiltered(long tAptMode, long tAptCat)
+QString clsToday::AptFilter(long tAptMode, long tAptCat) const
 {
     QString sFilter;
     switch (tAptMode) {
@@ -216,10 +217,18 @@ void clsToday::mf_Today_AptFiltered(long tAptMode, long tAptCat)
     case 1: sFilter = QStringLiteral("AptDate > #01/01/01#"); break;
     case 2: sFilter = QStringLiteral("AptDate <= ") + DayLiteral(Today().addDays(7)); break;
     case 3: sFilter = QStringLiteral("AptDate = ") + DayLiteral(mf_Today ? mf_Today->SelectedDate() : QDate()); break;
-    default: return;
+    default: return QString();
     }
     if (tAptCat != 0)
         sFilter += QStringLiteral(" And Category = ") + QString::number(tAptCat);
+    return sFilter;
+}
+
+void clsToday::mf_Today_AptFiltered(long tAptMode, long tAptCat)
+{
+    const QString sFilter = AptFilter(tAptMode, tAptCat);
+    if (sFilter.isNull())
+        return;
     m_sAptFilter = sFilter;
 
     const auto fnStep = [](const auto& fnWork) {
@@ -229,12 +238,17 @@ void clsToday::mf_Today_AptFiltered(long tAptMode, long tAptCat)
             MsgBox::Show(QStringLiteral("Error in filtering appointments: ") + e.Description(), MsgBox::Icon::Error);
         }
     };
-    fnStep([this] { mo_DPApts->Filter(QString()); });
+    // Cleared only when the new filter cannot be set: cleared in between, a list that reads
+    // only the rows its filter can match would read every appointment.
     fnStep([this] { mo_DPApts->Filter(m_sAptFilter); });
+    fnStep([this] {
+        if (mo_DPApts->PrimaryRecordSet()->Filter() != m_sAptFilter)
+            mo_DPApts->Filter(QString());
+    });
     fnStep([this] { mo_DPApts->Sort(QStringLiteral("AptDate")); });
 }
 
-void clsToday::mf_Today_FilterTasks(long tType, long tValue)
+QString clsToday::TaskFilter(long tType, long tValue) const
 {
     const QString sManager = JetSyntax::QuoteText(m_ProgConfig ? m_ProgConfig->GetManager() : QString());
     const QString sAnd = tType == 0 ? QStringLiteral(" And Assigned = ") : QStringLiteral(" And Assigned <> ");
@@ -243,16 +257,21 @@ void clsToday::mf_Today_FilterTasks(long tType, long tValue)
         return QStringLiteral("Complete <= ") + (cDays == 0 ? JetSyntax::FormatDateLiteral(dDue) : DayLiteral(dDue))
                + sAnd + sManager;
     };
-    QString sFilter;
     if (tValue == 0 || tValue == 7)
-        sFilter = fnDueBy(0);
-    else if (tValue >= 1 && tValue <= 5)
-        sFilter = fnDueBy(int(tValue));
-    else if (tValue >= 8 && tValue <= 12)
-        sFilter = fnDueBy(int(tValue) - 7);
-    else if (tValue == 6 || tValue == 13)
-        sFilter = (tType == 0 ? QStringLiteral("Assigned = ") : QStringLiteral("Assigned <> ")) + sManager;
-    else
+        return fnDueBy(0);
+    if (tValue >= 1 && tValue <= 5)
+        return fnDueBy(int(tValue));
+    if (tValue >= 8 && tValue <= 12)
+        return fnDueBy(int(tValue) - 7);
+    if (tValue == 6 || tValue == 13)
+        return (tType == 0 ? QStringLiteral("Assigned = ") : QStringLiteral("Assigned <> ")) + sManager;
+    return QString();
+}
+
+void clsToday::mf_Today_FilterTasks(long tType, long tValue)
+{
+    const QString sFilter = TaskFilter(tType, tValue);
+    if (sFilter.isNull())
         return;
     if (tType == 0) {
         m_sMngFilter = sFilter;
@@ -448,17 +467,25 @@ void clsToday::mf_Appt_Save()
         }
     } else {
         // The editor's appointment may lie outside the filter now (its date changed): look
-        // for it among all rows, so that no other row is ever written.
+        // for it among all rows when it is not among those shown, so that no other row is
+        // ever written. Only then are all rows read, which would take the row as stored now
+        // and no longer as the editor read it.
         const QString sFilter = oRS.Filter();
-        oProvider.Filter(QString());
-        oProvider.FindRecord(QStringLiteral("ID = ") + QString::number(mf_Appt->ID()));
+        const QString sFind = QStringLiteral("ID = ") + QString::number(mf_Appt->ID());
+        oProvider.FindRecord(sFind);
+        const bool bOutside = oRS.Eof();
+        if (bOutside) {
+            oProvider.Filter(QString());
+            oProvider.FindRecord(sFind);
+        }
         const bool bWritten = WriteAppointment(oRS);
         if (bWritten)
             oProvider.Update();
         bSaved = bWritten && !oProvider.EditingRecord();
         if (oProvider.EditingRecord())
             oProvider.Cancel();
-        oProvider.Filter(sFilter);
+        if (bOutside)
+            oProvider.Filter(sFilter);
     }
     if (bSaved && mf_Appt) {
         mf_Appt->SetMode(1);

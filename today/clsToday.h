@@ -87,7 +87,10 @@ private:
     };
 
     void BuildAgenda();
-    std::shared_ptr<clsDataProvider> OpenProvider(long tdpRecSource);
+    std::shared_ptr<clsDataProvider> OpenProvider(long tdpRecSource, const QString& sFilter);
+    // The filter texts of the window's choices; a null text for a choice there is not.
+    QString AptFilter(long tAptMode, long tAptCat) const;
+    QString TaskFilter(long tType, long tValue) const;
     static void BindGrid(DataGrid* grd, clsDataProvider& oProvider);
     void ShowTaskForm(long tMode, clsDataProvider& oProvider, bool bManager);
     bool WriteAppointment(RecordSet& oRS);

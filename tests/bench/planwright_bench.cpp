@@ -1,15 +1,20 @@
 // planwright-bench: times what a task grid does with a large record set (open, filter, sort,
-// find, memory) and sets each against the same rows read straight through the SQLite C API.
+// find, memory, the Tasks button) at one or more sizes, and sets each against the same rows
+// read straight through the SQLite C API and through Qt's own model; optionally the open on
+// PostgreSQL against psql's \copy.
 // A report, not a test: it always exits 0.
 #include "app/AppError.h"
-#include "app/clsProgConfig.h"
+#include "data/DataGrid.h"
+#include "data/FileDsn.h"
 #include "data/RecSource.h"
 #include "data/RecordSet.h"
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
-#include "reports/ReportExporter.h"
-#include "reports/ReportLayout.h"
-#include "reports/ReportTemplate.h"
+#include "data/clsPickList.h"
+#include "tasks/clsTasks.h"
+#include "tasks/frmTasks.h"
+#include "tests/bench/BenchAgenda.h"
+#include "tests/bench/BenchReports.h"
 #include "tests/bench/BenchSupport.h"
 #include "tests/bench/SqliteDsn.h"
 
@@ -19,6 +24,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -39,9 +48,12 @@ namespace {
 
 struct Options
 {
-    int cTasks = 100000;
+    std::vector<int> vTasks{100000};
     int cRepeat = 5;
-    QString sDbPath;
+    QString sDbPath; // one size: this file
+    QString sDbDir;  // each size: tasks-N.db in this folder, kept for the next run
+    QString sPgDsn;  // a PostgreSQL data source whose Tasks hold the rows to read
+    bool bOthers = true; // the sections other parts of the program measure
 };
 
 const char* const kRawQuery = "SELECT * FROM Tasks ORDER BY Assigned, Project, Complete";
@@ -219,100 +231,194 @@ std::unique_ptr<clsDataProvider> OpenProvider(clsDataService& oService)
     return pProvider;
 }
 
-int Usage()
+// The open as every caller that needs all rows sees it: the provider, and then its count.
+std::unique_ptr<clsDataProvider> OpenAllRows(clsDataService& oService, int& cRows)
 {
-    std::fprintf(stderr, "usage: planwright-bench [--tasks N] [--db PATH] [--repeat K]\n"
-                         "  --tasks N    tasks to generate (default 100000)\n"
-                         "  --db PATH    SQLite database file to reuse (generated there when missing)\n"
-                         "  --repeat K   repetitions per measurement; the median is shown (default 5)\n");
-    return 0;
+    auto pProvider = OpenProvider(oService);
+    cRows = pProvider->PrimaryRecordSet()->RecordCount();
+    return pProvider;
 }
 
-std::optional<Options> ParseOptions(const QStringList& vArgs)
+// Qt's own model over the same SQLite file through its QSQLITE driver, every row fetched.
+int QtModelRead(const QString& sDatabase)
 {
-    Options oOptions;
-    for (qsizetype i = 0; i < vArgs.size(); ++i) {
-        const QString& sArg = vArgs.at(i);
-        const bool bHasValue = i + 1 < vArgs.size();
-        bool bOk = true;
-        if (sArg == QLatin1String("--tasks") && bHasValue)
-            oOptions.cTasks = vArgs.at(++i).toInt(&bOk);
-        else if (sArg == QLatin1String("--repeat") && bHasValue)
-            oOptions.cRepeat = vArgs.at(++i).toInt(&bOk);
-        else if (sArg == QLatin1String("--db") && bHasValue)
-            oOptions.sDbPath = QFileInfo(vArgs.at(++i)).absoluteFilePath();
-        else
-            return std::nullopt;
-        if (!bOk || oOptions.cTasks < 1 || oOptions.cRepeat < 1)
-            return std::nullopt;
+    const QString sConnection = QStringLiteral("planwright-bench-qt");
+    int cRows = 0;
+    {
+        QSqlDatabase oDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), sConnection);
+        oDb.setDatabaseName(sDatabase);
+        oDb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!oDb.open())
+            throw AppError(ErrorNumber::General, QStringLiteral("bench"), oDb.lastError().text());
+        QSqlQueryModel oModel;
+        oModel.setQuery(QSqlQuery(QString::fromLatin1(kRawQuery), oDb));
+        while (oModel.canFetchMore())
+            oModel.fetchMore();
+        cRows = oModel.rowCount();
     }
-    return oOptions;
+    QSqlDatabase::removeDatabase(sConnection);
+    return cRows;
 }
 
-void Run(const Options& oOptions)
+double MedianOf(int cRepeat, const std::function<void()>& fnWork)
 {
-    QTemporaryDir oTemp;
-    if (!oTemp.isValid())
-        throw AppError(ErrorNumber::General, QStringLiteral("bench"), QStringLiteral("no temporary folder"));
-    const QString sDatabase =
-        oOptions.sDbPath.isEmpty() ? oTemp.filePath(QStringLiteral("bench.db")) : oOptions.sDbPath;
-    const QString sDsn = WriteSqliteDsn(oTemp.path(), QStringLiteral("Bench.DSN"), sDatabase);
-    EnsureDatabase(sDsn, sDatabase, oOptions.cTasks);
-    const DataFacts oFacts = ReadFacts(sDatabase);
-    const int cRepeat = oOptions.cRepeat;
-
-    // The first read warms the file cache for both sides.
-    const size_t cRawRows = RawRead(sDatabase);
-    std::vector<double> vRaw;
+    std::vector<double> vTimes;
     for (int i = 0; i < cRepeat; ++i)
-        vRaw.push_back(TimeMs([&] { RawRead(sDatabase); }));
-    const double dRaw = Median(vRaw);
+        vTimes.push_back(TimeMs(fnWork));
+    return Median(vTimes);
+}
 
-    clsDataService oService;
-    QString sMsg;
-    bool bConnected = false;
-    const double dConnect = TimeMs([&] { bConnected = oService.Init(sDsn, sMsg); });
-    if (!bConnected)
-        throw AppError(ErrorNumber::General, QStringLiteral("bench"), QStringLiteral("connect failed: ") + sMsg);
+// What an open keeps and what it needs on the way, from a heap given back to the system.
+struct OpenMemory
+{
+    double dKeptMB = 0.0;
+    double dPeakMB = 0.0;
+    int cRows = 0;
+};
 
-    // Memory first, before the timed opens leave freed blocks in the heap to be reused.
+OpenMemory MeasureOpenMemory(clsDataService& oService)
+{
     malloc_trim(0);
-    const double dRssBefore = ResidentMB();
+    const double dBefore = ResidentMB();
     ResetPeakResident();
     const double dPeakBefore = PeakResidentMB();
-    auto pProvider = OpenProvider(oService);
-    const double dRssOpen = ResidentMB();
-    const double dPeakOpen = PeakResidentMB();
+    OpenMemory oMemory;
+    auto pProvider = OpenAllRows(oService, oMemory.cRows);
+    const double dPeak = PeakResidentMB();
     malloc_trim(0);
-    const double dRssKept = ResidentMB();
-    const int cSetRows = pProvider->PrimaryRecordSet()->RecordCount();
+    oMemory.dKeptMB = ResidentMB() - dBefore;
+    oMemory.dPeakMB = dPeak - std::min(dPeakBefore, dBefore);
     pProvider.reset();
     malloc_trim(0);
+    return oMemory;
+}
 
-    std::vector<double> vOpen;
-    for (int i = 0; i < cRepeat; ++i) {
-        pProvider.reset();
-        vOpen.push_back(TimeMs([&] { pProvider = OpenProvider(oService); }));
+// Notes when a task grid first paints its rows.
+class FirstGridPaint : public QObject
+{
+public:
+    FirstGridPaint() { qApp->installEventFilter(this); }
+    ~FirstGridPaint() override { qApp->removeEventFilter(this); }
+    double dAt = -1.0;
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint && dAt < 0 && pObject->parent()
+            && pObject->parent()->objectName() == QLatin1String("grdTable"))
+            dAt = NowMs();
+        return QObject::eventFilter(pObject, pEvent);
     }
-    RecordSet& oSet = *pProvider->PrimaryRecordSet();
+};
 
+// The Tasks button: clsTasks builds the master list over all tasks, until its grid has
+// painted the first rows; then, for the record, until the last row is in, and the longest
+// the event loop waited for a slice of rows meanwhile.
+struct TasksButton
+{
+    double dUsableMs = 0.0;
+    double dAllRowsMs = 0.0;
+    double dLongestPauseMs = 0.0;
+};
+
+TasksButton PressTasksButton(const std::shared_ptr<clsDataService>& pService,
+                             const std::shared_ptr<clsPickList>& pPickList)
+{
+    TasksButton oRun;
+    clsTasks oTasks;
+    oTasks.Init(pService, nullptr, pPickList, nullptr);
+    FirstGridPaint oPaint;
+    const double dStart = NowMs();
+    oTasks.Show(QString());
+    while (oPaint.dAt < 0 && NowMs() - dStart < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    oRun.dUsableMs = oPaint.dAt - dStart;
+    double dLast = NowMs();
+    while (oTasks.TaskData() && oTasks.TaskData()->IsLoading()) {
+        QCoreApplication::processEvents();
+        const double dNow = NowMs();
+        oRun.dLongestPauseMs = std::max(oRun.dLongestPauseMs, dNow - dLast);
+        dLast = dNow;
+    }
+    oRun.dAllRowsMs = NowMs() - dStart;
+    return oRun;
+}
+
+TasksButton MeasureTasksButton(const std::shared_ptr<clsDataService>& pService, int cRepeat)
+{
+    auto pPickList = std::make_shared<clsPickList>();
+    pPickList->Init(*pService);
+    std::vector<double> vUsable, vAll, vPause;
+    for (int i = 0; i < cRepeat; ++i) {
+        const TasksButton oRun = PressTasksButton(pService, pPickList);
+        vUsable.push_back(oRun.dUsableMs);
+        vAll.push_back(oRun.dAllRowsMs);
+        vPause.push_back(oRun.dLongestPauseMs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return {Median(vUsable), Median(vAll), Median(vPause)};
+}
+
+// One line of the closing summary: the figures of one size side by side.
+struct SizeSummary
+{
+    int cTasks = 0;
+    double dRaw = 0.0;
+    double dOpen = 0.0;
+    double dQtModel = 0.0;
+    OpenMemory oMemory;
+    TasksButton oButton;
+};
+
+std::function<bool(double, double)> WithinRaw(double dFactor)
+{
+    return [dFactor](double d, double dRaw) { return d <= dFactor * dRaw; };
+}
+
+void AddOpenRows(const SizeSummary& o, double dConnect, std::vector<ResultRow>& vRows)
+{
+    vRows.push_back({QStringLiteral("raw read (SQLite C API, %1 rows)").arg(o.oMemory.cRows), o.dRaw, true, QString(),
+                     {}});
+    vRows.push_back({QStringLiteral("connect (clsDataService::Init)"), dConnect, true, QString(), {}});
+    vRows.push_back({QStringLiteral("open provider rsProjectTasks, all %1 rows").arg(o.oMemory.cRows), o.dOpen, true,
+                     QStringLiteral("<= 1.1x raw"), WithinRaw(1.1)});
+    vRows.push_back({QStringLiteral("Qt QSqlQueryModel on QSQLITE, all rows"), o.dQtModel, true, QString(), {}});
+    vRows.push_back({QStringLiteral("memory: kept by the open"), o.oMemory.dKeptMB, false, QString(), {},
+                     QStringLiteral("MB")});
+    const double dPeakLimit = 1.2 * o.oMemory.dKeptMB;
+    vRows.push_back({QStringLiteral("memory: peak during the open"), o.oMemory.dPeakMB, false,
+                     QStringLiteral("<= 1.2x kept"), Within(dPeakLimit), QStringLiteral("MB")});
+    const double dBytes = o.oMemory.cRows > 0 ? o.oMemory.dKeptMB * 1048576.0 / o.oMemory.cRows : 0.0;
+    vRows.push_back({QStringLiteral("memory: kept per row"), dBytes, false, QStringLiteral("<= 300 B"), Within(300),
+                     QStringLiteral("B")});
+    vRows.push_back({QStringLiteral("Tasks button -> first rows shown"), o.oButton.dUsableMs, false,
+                     QStringLiteral("<= 1000 ms"), Within(1000)});
+    vRows.push_back({QStringLiteral("Tasks button -> last row in"), o.oButton.dAllRowsMs, false, QString(), {}});
+    vRows.push_back({QStringLiteral("longest event-loop pause while rows arrive"), o.oButton.dLongestPauseMs, false,
+                     QStringLiteral("<= 200 ms"), Within(200)});
+}
+
+// Filter, sort and find on the open set, as the task grids ask for them.
+void MeasureGridWork(clsDataProvider& oProvider, const DataFacts& oFacts, int cRepeat, std::vector<ResultRow>& vRows)
+{
+    RecordSet& oSet = *oProvider.PrimaryRecordSet();
     const QString sNameFilter = QStringLiteral("Assigned = ") + Quoted(oFacts.sName1);
     const QString sDateFilter = QStringLiteral("Complete <= #%1# And Assigned = %2")
                                     .arg(oFacts.dMiddle.toString(QStringLiteral("MM/dd/yy")), Quoted(oFacts.sName2));
     std::vector<double> vFilterName, vFilterDate, vFilterClear, vSortText, vSortDate, vSortClear, vFind;
     int cNameRows = 0, cDateRows = 0;
     for (int i = 0; i < cRepeat; ++i) {
-        vFilterName.push_back(TimeMs([&] { pProvider->Filter(sNameFilter); }));
+        vFilterName.push_back(TimeMs([&] { oProvider.Filter(sNameFilter); }));
         cNameRows = oSet.RecordCount();
-        vFilterClear.push_back(TimeMs([&] { pProvider->Filter(QString()); }));
-        vFilterDate.push_back(TimeMs([&] { pProvider->Filter(sDateFilter); }));
+        vFilterClear.push_back(TimeMs([&] { oProvider.Filter(QString()); }));
+        vFilterDate.push_back(TimeMs([&] { oProvider.Filter(sDateFilter); }));
         cDateRows = oSet.RecordCount();
-        vFilterClear.push_back(TimeMs([&] { pProvider->Filter(QString()); }));
+        vFilterClear.push_back(TimeMs([&] { oProvider.Filter(QString()); }));
     }
     for (int i = 0; i < cRepeat; ++i) {
-        vSortText.push_back(TimeMs([&] { pProvider->Sort(QStringLiteral("Description")); }));
-        vSortDate.push_back(TimeMs([&] { pProvider->Sort(QStringLiteral("Complete")); }));
-        vSortClear.push_back(TimeMs([&] { pProvider->Sort(QString()); }));
+        vSortText.push_back(TimeMs([&] { oProvider.Sort(QStringLiteral("Description")); }));
+        vSortDate.push_back(TimeMs([&] { oProvider.Sort(QStringLiteral("Complete")); }));
+        vSortClear.push_back(TimeMs([&] { oProvider.Sort(QString()); }));
     }
 
     // The last row in query order: the search walks the whole set to reach it.
@@ -322,45 +428,11 @@ void Run(const Options& oOptions)
     bool bFound = true;
     for (int i = 0; i < cRepeat; ++i) {
         oSet.MoveFirst();
-        vFind.push_back(TimeMs([&] { pProvider->FindRecord(sFind); }));
+        vFind.push_back(TimeMs([&] { oProvider.FindRecord(sFind); }));
         bFound = bFound && !oSet.Eof() && oSet.Value(QStringLiteral("ID")) == vLastId;
     }
-
-    // The master task list report, grouped by Assigned, of the first 10,000 tasks, to PDF.
     oSet.MoveFirst();
-    auto pReportRows = oSet.Clone();
-    pReportRows->SetFilter(QStringLiteral("ID <= 10000"));
-    const int cReportRows = pReportRows->RecordCount();
-    ReportTemplate oTemplate;
-    QString sTemplateError;
-    const bool bTemplate = ReportTemplate::Load(clsProgConfig().GetTemplate(7, -1), oTemplate, sTemplateError);
-    std::vector<double> vReport;
-    int cReportPages = 0;
-    double dReportPeak = 0.0;
-    const QString sReportPdf = oTemp.filePath(QStringLiteral("TaskMaster.pdf"));
-    for (int i = 0; bTemplate && i < std::min(cRepeat, 3); ++i) {
-        malloc_trim(0);
-        const double dBefore = ResidentMB();
-        ResetPeakResident();
-        vReport.push_back(TimeMs([&] {
-            ReportLayout oLayout(oTemplate);
-            oLayout.Build(pReportRows.get());
-            QString sError;
-            if (!ReportExporter::WritePdf(oLayout, sReportPdf, sError))
-                Say(sError);
-            cReportPages = oLayout.PageCount();
-        }));
-        dReportPeak = std::max(dReportPeak, PeakResidentMB() - dBefore);
-    }
-    if (!bTemplate)
-        Say(sTemplateError);
 
-    std::vector<ResultRow> vRows;
-    vRows.push_back({QStringLiteral("raw read (SQLite C API, %1 rows)").arg(cRawRows), dRaw, true,
-                     QString(), {}});
-    vRows.push_back({QStringLiteral("connect (clsDataService::Init)"), dConnect, true, QString(), {}});
-    vRows.push_back({QStringLiteral("open provider rsProjectTasks (%1 rows)").arg(cSetRows), Median(vOpen), true,
-                     QStringLiteral("<= 2x raw"), [](double d, double dR) { return d <= 2.0 * dR; }});
     vRows.push_back({QStringLiteral("filter name (%1 rows)").arg(cNameRows), Median(vFilterName), true,
                      QStringLiteral("<= 20 ms"), Within(20)});
     vRows.push_back({QStringLiteral("filter date And name (%1 rows)").arg(cDateRows), Median(vFilterDate), true,
@@ -375,25 +447,223 @@ void Run(const Options& oOptions)
                      Within(60)});
     vRows.push_back({QStringLiteral("find ID of last row%1").arg(bFound ? QString() : QStringLiteral(" (NOT FOUND)")),
                      Median(vFind), true, QString(), {}});
-    vRows.push_back({QStringLiteral("memory: resident growth, set kept"), dRssKept - dRssBefore, false,
-                     QStringLiteral("<= 80 MB"), Within(80), QStringLiteral("MB")});
-    vRows.push_back({QStringLiteral("memory: resident right after open"), dRssOpen - dRssBefore, false, QString(),
-                     {}, QStringLiteral("MB")});
-    vRows.push_back({QStringLiteral("memory: peak during open"), dPeakOpen - std::min(dPeakBefore, dRssBefore),
-                     false, QString(), {}, QStringLiteral("MB")});
-
-    if (bTemplate) {
-        vRows.push_back({QStringLiteral("report TaskMaster.rpt to PDF (%1 rows, %2 pages)").arg(cReportRows).arg(cReportPages),
-                         Median(vReport), false, QStringLiteral("<= 2000 ms"), Within(2000)});
-        vRows.push_back({QStringLiteral("memory: peak growth during that report"), dReportPeak, false,
-                         QStringLiteral("<= 150 MB"), Within(150), QStringLiteral("MB")});
-    }
-
-    std::printf("planwright-bench: %d repetitions, medians; database %s\n", cRepeat, qPrintable(sDatabase));
     std::printf("filters: [%s]  [%s]\nfind: [%s]\n", qPrintable(sNameFilter), qPrintable(sDateFilter),
                 qPrintable(sFind));
-    PrintTable(vRows, dRaw);
+}
+
+// The sections other parts of the program measure on the same rows and database: each adds
+// its own lines to the table of this size.
+void MeasureOtherSections(const RecordSet& oRows, const QString& sDsn, const QString& sDatabase, int cRepeat,
+                          std::vector<ResultRow>& vRows)
+{
+    MeasureReports(oRows, cRepeat, vRows);
+
+    MeasureAgenda(sDsn, sDatabase, cRepeat, vRows);
+}
+
+QString DatabaseFor(const Options& oOptions, const QTemporaryDir& oTemp, int cTasks)
+{
+    if (!oOptions.sDbPath.isEmpty())
+        return oOptions.sDbPath;
+    const QString sName = QStringLiteral("tasks-%1.db").arg(cTasks);
+    return oOptions.sDbDir.isEmpty() ? oTemp.filePath(sName) : QDir(oOptions.sDbDir).filePath(sName);
+}
+
+SizeSummary RunSize(const Options& oOptions, const QTemporaryDir& oTemp, int cTasks)
+{
+    const QString sDatabase = DatabaseFor(oOptions, oTemp, cTasks);
+    const QString sDsn = WriteSqliteDsn(oTemp.path(), QStringLiteral("Bench-%1.DSN").arg(cTasks), sDatabase);
+    EnsureDatabase(sDsn, sDatabase, cTasks);
+    const DataFacts oFacts = ReadFacts(sDatabase);
+    const int cRepeat = oOptions.cRepeat;
+    SizeSummary oSummary;
+    oSummary.cTasks = cTasks;
+
+    // The first read warms the file cache for every side.
+    RawRead(sDatabase);
+    oSummary.dRaw = MedianOf(cRepeat, [&] { RawRead(sDatabase); });
+    oSummary.dQtModel = MedianOf(cRepeat, [&] { QtModelRead(sDatabase); });
+
+    auto pService = std::make_shared<clsDataService>();
+    QString sMsg;
+    bool bConnected = false;
+    const double dConnect = TimeMs([&] { bConnected = pService->Init(sDsn, sMsg); });
+    if (!bConnected)
+        throw AppError(ErrorNumber::General, QStringLiteral("bench"), QStringLiteral("connect failed: ") + sMsg);
+
+    // Memory first, before the timed opens leave freed blocks in the heap to be reused.
+    oSummary.oMemory = MeasureOpenMemory(*pService);
+    std::unique_ptr<clsDataProvider> pProvider;
+    int cRows = 0;
+    oSummary.dOpen = MedianOf(cRepeat, [&] {
+        pProvider.reset();
+        pProvider = OpenAllRows(*pService, cRows);
+    });
+    pProvider.reset();
+    oSummary.oButton = MeasureTasksButton(pService, cRepeat);
+
+    std::printf("\n=== %d tasks: %d repetitions, medians; database %s\n", cTasks, cRepeat, qPrintable(sDatabase));
+    std::vector<ResultRow> vRows;
+    AddOpenRows(oSummary, dConnect, vRows);
+    pProvider = OpenAllRows(*pService, cRows);
+    MeasureGridWork(*pProvider, oFacts, cRepeat, vRows);
+    if (oOptions.bOthers)
+        MeasureOtherSections(*pProvider->PrimaryRecordSet(), sDsn, sDatabase, cRepeat, vRows);
+    PrintTable(vRows, oSummary.dRaw);
     std::fflush(stdout);
+    return oSummary;
+}
+
+void PrintSummary(const std::vector<SizeSummary>& vSizes)
+{
+    std::printf("\n=== summary (medians)\n%9s %9s %8s %8s %8s %9s %9s %6s %7s %9s %9s\n", "tasks", "raw ms", "open/raw",
+                "Qt/raw", "open/Qt", "kept MB", "peak MB", "peak/k", "B/row", "button ms", "all ms");
+    for (const SizeSummary& o : vSizes) {
+        const OpenMemory& m = o.oMemory;
+        std::printf("%9d %9.1f %8.2f %8.2f %8.2f %9.1f %9.1f %6.2f %7.0f %9.1f %9.1f\n", o.cTasks, o.dRaw,
+                    o.dOpen / o.dRaw, o.dQtModel / o.dRaw, o.dOpen / o.dQtModel, m.dKeptMB, m.dPeakMB,
+                    m.dKeptMB > 0 ? m.dPeakMB / m.dKeptMB : 0.0, m.cRows > 0 ? m.dKeptMB * 1048576.0 / m.cRows : 0.0,
+                    o.oButton.dUsableMs, o.oButton.dAllRowsMs);
+    }
+    std::fflush(stdout);
+}
+
+// --- PostgreSQL ---------------------------------------------------------------------------
+
+// psql's \copy of the same rows to nowhere, with the data source's server and login.
+double PsqlCopyMs(const QString& sDsnPath, const QString& sSQL)
+{
+    const QHash<QString, QString> vKeys = FileDsn::Keys(sDsnPath);
+    QProcessEnvironment oEnv = QProcessEnvironment::systemEnvironment();
+    if (vKeys.contains(QStringLiteral("password")))
+        oEnv.insert(QStringLiteral("PGPASSWORD"), vKeys.value(QStringLiteral("password")));
+    QProcess oPsql;
+    oPsql.setProcessEnvironment(oEnv);
+    oPsql.setProcessChannelMode(QProcess::MergedChannels);
+    const QString sHost = vKeys.value(QStringLiteral("servername"), QStringLiteral("localhost"));
+    const QStringList vArgs{QStringLiteral("-X"), QStringLiteral("-q"),
+                            QStringLiteral("-h"), sHost,
+                            QStringLiteral("-p"), vKeys.value(QStringLiteral("port"), QStringLiteral("5432")),
+                            QStringLiteral("-U"), vKeys.value(QStringLiteral("username")),
+                            QStringLiteral("-d"), vKeys.value(QStringLiteral("database")),
+                            QStringLiteral("-c"), QStringLiteral("\\copy (%1) to /dev/null").arg(sSQL)};
+    const double dStart = NowMs();
+    oPsql.start(QStringLiteral("psql"), vArgs);
+    if (!oPsql.waitForFinished(-1) || oPsql.exitCode() != 0)
+        throw AppError(ErrorNumber::General, QStringLiteral("bench"),
+                       QStringLiteral("psql failed: ") + QString::fromLocal8Bit(oPsql.readAll()));
+    return NowMs() - dStart;
+}
+
+void RunPostgres(const Options& oOptions)
+{
+    clsDataService oService;
+    QString sMsg;
+    if (!oService.Init(oOptions.sPgDsn, sMsg))
+        throw AppError(ErrorNumber::General, QStringLiteral("bench"), QStringLiteral("connect failed: ") + sMsg);
+    const QString sSQL = oService.CatalogueQuery(rsProjectTasks, QString()).Text;
+    PsqlCopyMs(oOptions.sPgDsn, sSQL);
+    const double dCopy = MedianOf(oOptions.cRepeat, [&] { PsqlCopyMs(oOptions.sPgDsn, sSQL); });
+    const OpenMemory oMemory = MeasureOpenMemory(oService);
+    std::unique_ptr<clsDataProvider> pProvider;
+    int cRows = 0;
+    const double dOpen = MedianOf(oOptions.cRepeat, [&] {
+        pProvider.reset();
+        pProvider = OpenAllRows(oService, cRows);
+    });
+    std::printf("\n=== PostgreSQL %s: %d repetitions, medians\n", qPrintable(oOptions.sPgDsn), oOptions.cRepeat);
+    std::vector<ResultRow> vRows;
+    vRows.push_back({QStringLiteral("psql \\copy of the same rows"), dCopy, true, QString(), {}});
+    vRows.push_back({QStringLiteral("open provider rsProjectTasks, all %1 rows").arg(cRows), dOpen, true,
+                     QStringLiteral("<= 1.5x psql"), WithinRaw(1.5)});
+    vRows.push_back({QStringLiteral("memory: kept by the open"), oMemory.dKeptMB, false, QString(), {},
+                     QStringLiteral("MB")});
+    vRows.push_back({QStringLiteral("memory: peak during the open"), oMemory.dPeakMB, false,
+                     QStringLiteral("<= 1.2x kept"), Within(1.2 * oMemory.dKeptMB), QStringLiteral("MB")});
+    PrintTable(vRows, dCopy);
+    std::fflush(stdout);
+}
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: planwright-bench [--tasks N[,N...]] [--db PATH | --db-dir DIR] [--repeat K] [--dsn PGDSN]\n"
+                 "                        [--open-only]\n"
+                 "  --tasks N,...  task counts to measure, one after the other (default 100000), e.g.\n"
+                 "                 1000,10000,100000,1000000\n"
+                 "  --db PATH      SQLite database file to reuse for a single count (generated when missing)\n"
+                 "  --db-dir DIR   folder of tasks-N.db files to reuse (generated when missing)\n"
+                 "  --repeat K     repetitions per measurement; the median is shown (default 5)\n"
+                 "  --dsn PGDSN    also a PostgreSQL data source whose tasks are read and set against\n"
+                 "                 psql's \\copy of the same rows\n"
+                 "  --open-only    only the open, its memory, the Tasks button and the grid's work, not the\n"
+                 "                 reports and the agenda\n");
+    return 0;
+}
+
+std::optional<std::vector<int>> ParseCounts(const QString& sList)
+{
+    std::vector<int> vCounts;
+    for (const QString& sCount : sList.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool bOk = false;
+        const int cTasks = sCount.trimmed().toInt(&bOk);
+        if (!bOk || cTasks < 1)
+            return std::nullopt;
+        vCounts.push_back(cTasks);
+    }
+    if (vCounts.empty())
+        return std::nullopt;
+    return vCounts;
+}
+
+std::optional<Options> ParseOptions(const QStringList& vArgs)
+{
+    Options oOptions;
+    for (qsizetype i = 0; i < vArgs.size(); ++i) {
+        const QString& sArg = vArgs.at(i);
+        if (sArg == QLatin1String("--open-only")) {
+            oOptions.bOthers = false;
+            continue;
+        }
+        if (i + 1 >= vArgs.size())
+            return std::nullopt;
+        const QString sValue = vArgs.at(++i);
+        bool bOk = true;
+        if (sArg == QLatin1String("--tasks")) {
+            const auto oCounts = ParseCounts(sValue);
+            bOk = oCounts.has_value();
+            if (bOk)
+                oOptions.vTasks = *oCounts;
+        } else if (sArg == QLatin1String("--repeat")) {
+            oOptions.cRepeat = sValue.toInt(&bOk);
+        } else if (sArg == QLatin1String("--db")) {
+            oOptions.sDbPath = QFileInfo(sValue).absoluteFilePath();
+        } else if (sArg == QLatin1String("--db-dir")) {
+            oOptions.sDbDir = QFileInfo(sValue).absoluteFilePath();
+        } else if (sArg == QLatin1String("--dsn")) {
+            oOptions.sPgDsn = QFileInfo(sValue).absoluteFilePath();
+        } else {
+            return std::nullopt;
+        }
+        if (!bOk || oOptions.cRepeat < 1)
+            return std::nullopt;
+    }
+    if (!oOptions.sDbPath.isEmpty() && oOptions.vTasks.size() > 1)
+        return std::nullopt;
+    return oOptions;
+}
+
+void Run(const Options& oOptions)
+{
+    QTemporaryDir oTemp;
+    if (!oTemp.isValid())
+        throw AppError(ErrorNumber::General, QStringLiteral("bench"), QStringLiteral("no temporary folder"));
+    std::vector<SizeSummary> vSizes;
+    for (int cTasks : oOptions.vTasks)
+        vSizes.push_back(RunSize(oOptions, oTemp, cTasks));
+    PrintSummary(vSizes);
+    if (!oOptions.sPgDsn.isEmpty())
+        RunPostgres(oOptions);
 }
 
 }

@@ -21,6 +21,7 @@
 #include "data/DemoData.h"
 #include "data/PasswordHash.h"
 #include "data/RecSource.h"
+#include "data/RecordSet.h"
 #include "data/clsDataProvider.h"
 #include "data/clsPickList.h"
 #include "projects/clsProjects.h"
@@ -36,6 +37,7 @@
 #include "tasks/frmTasks.h"
 #include "tests/support/GridScript.h"
 #include "tests/support/PinnedClock.h"
+#include "tests/support/RowsPerSlice.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/ViewFixture.h"
 #include "today/clsToday.h"
@@ -136,6 +138,7 @@ private Q_SLOTS:
     void taskEditor();
     void taskLists_data();
     void taskLists();
+    void taskListStillReading();
     void today();
     void todayInMainWindow();
     void todayAppointmentEditor();
@@ -481,6 +484,19 @@ void tst_Screenshots::taskLists()
     fTasks.resize(Twips::ToPixels(11595, 96), Twips::ToPixels(9855, 96));
     QVERIFY(QTest::qWaitForWindowExposed(&fTasks));
     QVERIFY(Save(fTasks.grab(), sName));
+}
+
+void tst_Screenshots::taskListStillReading()
+{
+    // The master list in the main window while its rows arrive a few at a time: the count
+    // in the caption.
+    const RowsPerSlice oSlices(3);
+    auto pMain = ShowMainWindow();
+    clsTasks oTasks;
+    oTasks.Init(m_View.Service, nullptr, m_View.Pick, nullptr);
+    oTasks.Show(QString());
+    QVERIFY(oTasks.TaskData()->IsLoading());
+    QVERIFY(SaveInMainWindow(*pMain, *oTasks.Window(), QStringLiteral("frmTasks-reading")));
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_Screenshots)
