@@ -105,6 +105,7 @@ private Q_SLOTS:
     void calendarDoubleClickOpensNewAppointment();
     void editOnEmptyListBecomesAdd();
     void editAppointmentRoundTrip();
+    void secondSaveFindsAnotherDesksChange();
     void addAppointmentWithoutTime();
     void timeThatIsNoTimeIsReported();
     void saveTwiceAddsOneThenUpdatesIt();
@@ -618,8 +619,10 @@ void tst_Today::taskFilters()
 void tst_Today::listsReadOnlyWhatTheyShow()
 {
     frmToday& fToday = Open();
-    for (const auto& pProvider : {m_Today->ApptDP(), m_Today->MngTasks(), m_Today->AsgTasks()})
+    for (const auto& pProvider : {m_Today->MngTasks(), m_Today->AsgTasks()})
         QVERIFY(!pProvider->PrimaryRecordSet()->ReadsRowsFor(QString()));
+    // The appointments are read whole (see secondSaveFindsAnotherDesksChange).
+    QVERIFY(m_Today->ApptDP()->PrimaryRecordSet()->ReadsRowsFor(QString()));
     AddTask(kManager, QDate(2001, 1, 12), QStringLiteral("Added by another desk"));
     QCOMPARE(MngTasks(), (QStringList{"Sign the lease", "Approve the budget"}));
     Choose(fToday.optMngFilter(6));
@@ -866,6 +869,26 @@ void tst_Today::editAppointmentRoundTrip()
     Q_EMIT fToday.ModifyAppointment(1);
     QCOMPARE(sAgain, QStringLiteral("Call with Brightside notes Mock-ups"));
     QCOMPARE(iWeight, int(QFont::Bold));
+}
+
+void tst_Today::secondSaveFindsAnotherDesksChange()
+{
+    // The first save moves the appointment out of today's list; another desk then changes it.
+    frmToday& fToday = Open();
+    SelectRow(fToday.grdAppointments(), QStringLiteral("Call with Brightside"), 3);
+    const long lID = m_Apt.value(QStringLiteral("Call with Brightside"));
+    OnModal([&] {
+        frmAppointment* pAppt = m_Today->AppointmentEditor();
+        pAppt->SetAptDate(kToday.addDays(20));
+        pAppt->cmdAction(0)->click();
+        m_Db->Exec(QStringLiteral("UPDATE Appointments SET Appointment = 'Changed at another desk' WHERE ID = ?"),
+                   {qlonglong(lID)});
+        pAppt->txtAppointment()->setText(QStringLiteral("Changed here"));
+        pAppt->cmdAction(0)->click();
+    });
+    Q_EMIT fToday.grdAppointments()->DblClick();
+    QCOMPARE(AptField(lID, QStringLiteral("Appointment")).toString(), QStringLiteral("Changed at another desk"));
+    QCOMPARE(m_Boxes->Requests().size(), 1);
 }
 
 void tst_Today::addAppointmentWithoutTime()

@@ -131,8 +131,10 @@ void clsToday::BuildAgenda()
     m_MngTask = {};
     m_AsgTask = {};
 
-    // Each list reads only the rows its first filter can match.
-    mo_DPApts = OpenProvider(rsAppointments, AptFilter(0, 0));
+    // The task lists read only the rows their first filter can match. The appointments are
+    // read whole: the editor's save looks for its row among them, as read, wherever its date
+    // has moved it, so that a change by another desk meanwhile is found.
+    mo_DPApts = OpenProvider(rsAppointments, QString());
     connect(mo_DPApts.get(), &clsDataProvider::MoveComplete, this, &clsToday::mo_DPApts_MoveComplete);
     BindGrid(mf_Today->grdAppointments(), *mo_DPApts);
     mf_Today_AptFiltered(0, 0);
