@@ -477,7 +477,6 @@ SizeSummary RunSize(const Options& oOptions, const QTemporaryDir& oTemp, int cTa
     const DataFacts oFacts = ReadFacts(sDatabase);
     const int cRepeat = oOptions.cRepeat;
     SizeSummary oSummary;
-    oSummary.cTasks = cTasks;
 
     // The first read warms the file cache for every side.
     RawRead(sDatabase);
@@ -501,8 +500,10 @@ SizeSummary RunSize(const Options& oOptions, const QTemporaryDir& oTemp, int cTa
     });
     pProvider.reset();
     oSummary.oButton = MeasureTasksButton(pService, cRepeat);
+    // A reused file may hold another number of tasks than asked for.
+    oSummary.cTasks = cRows;
 
-    std::printf("\n=== %d tasks: %d repetitions, medians; database %s\n", cTasks, cRepeat, qPrintable(sDatabase));
+    std::printf("\n=== %d tasks: %d repetitions, medians; database %s\n", cRows, cRepeat, qPrintable(sDatabase));
     std::vector<ResultRow> vRows;
     AddOpenRows(oSummary, dConnect, vRows);
     pProvider = OpenAllRows(*pService, cRows);
