@@ -35,6 +35,10 @@ public:
 
     static constexpr int PostgresFetchRows = 10000;
 
+    // SQLite's driver steps one statement of a connection at a time: a read started while
+    // another still streams is read whole, into the driver's own copy of every row.
+    bool StreamsOneReadAtATime() const { return m_SQLite; }
+
 private:
     bool m_SQLite = false;
     QString m_DatabaseFile;

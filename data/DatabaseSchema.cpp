@@ -51,15 +51,38 @@ QStringList ChangeNoticeStatements(const QStringList& vTables)
     return vStatements;
 }
 
-const QString kOpenTasksIndex = QStringLiteral("Tasks_OpenByComplete");
-
-// The agenda's open tasks due by a day, found without reading the finished ones; in the order
-// its lists show them, Null first.
-QString OpenTasksIndex(const SqlDialect& oDialect)
+// The indexes of Tasks made after the first version, and the index each one replaces.
+struct TaskIndex
 {
-    return QStringLiteral("CREATE INDEX %1 ON Tasks (%2) WHERE Status <> 'Terminated'")
-        .arg(kOpenTasksIndex, oDialect.Kind() == SqlDialect::Engine::PostgreSQL ? QStringLiteral("Complete NULLS FIRST")
-                                                                                  : QStringLiteral("Complete"));
+    QString Name;
+    QString Columns;
+    QString Where;
+    QString Words; // what upgrade says it added
+    QString Replaces;
+};
+
+QList<TaskIndex> TaskIndexes(const SqlDialect& oDialect)
+{
+    const bool bPostgres = oDialect.Kind() == SqlDialect::Engine::PostgreSQL;
+    return {
+        // The agenda's open tasks due by a day, in the order its lists show them (Null first);
+        // the person is in the index so that the lists' test of it needs no row.
+        {QStringLiteral("Tasks_OpenByComplete"),
+         bPostgres ? QStringLiteral("Complete NULLS FIRST, Assigned") : QStringLiteral("Complete, Assigned"),
+         QStringLiteral("Status <> 'Terminated'"), QStringLiteral("the index of open tasks by due date"), QString()},
+        // A person's tasks by project: the master list then sorts only within one project of
+        // one person at a time, and each slice of its read stays short.
+        {QStringLiteral("Tasks_ByAssigned"), QStringLiteral("Assigned, Project"), QString(),
+         QStringLiteral("the index of tasks by person and project"), QStringLiteral("Tasks_Assigned")},
+    };
+}
+
+QString CreateIndex(const TaskIndex& oIndex)
+{
+    QString sSQL = QStringLiteral("CREATE INDEX %1 ON Tasks (%2)").arg(oIndex.Name, oIndex.Columns);
+    if (!oIndex.Where.isEmpty())
+        sSQL += QStringLiteral(" WHERE ") + oIndex.Where;
+    return sSQL;
 }
 
 qint64 CountOf(OdbcConnection& oConnection, const QString& sSQL, const QVariantList& vParams)
@@ -70,14 +93,14 @@ qint64 CountOf(OdbcConnection& oConnection, const QString& sSQL, const QVariantL
     return pStatement->NextRow(vRow) ? vRow.front().toLongLong() : 0;
 }
 
-bool HasOpenTasksIndex(OdbcConnection& oConnection, const SqlDialect& oDialect)
+bool HasIndex(OdbcConnection& oConnection, const SqlDialect& oDialect, const QString& sName)
 {
     if (oDialect.Kind() == SqlDialect::Engine::PostgreSQL)
         return CountOf(oConnection, QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ?"),
-                       {kOpenTasksIndex.toLower()})
+                       {sName.toLower()})
                > 0;
     return CountOf(oConnection, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                   {kOpenTasksIndex})
+                   {sName})
            > 0;
 }
 
@@ -100,8 +123,10 @@ QStringList CreateStatements(const SqlDialect& oDialect)
     vStatements
         << QStringLiteral("CREATE TABLE Tasks (%1)").arg(TaskColumns(oDialect))
         << QStringLiteral("CREATE TABLE Tasks_Archive (%1)").arg(TaskColumns(oDialect))
-        << QStringLiteral("CREATE INDEX Tasks_Assigned ON Tasks (Assigned)")
-        << QStringLiteral("CREATE INDEX Tasks_Project ON Tasks (Project)") << OpenTasksIndex(oDialect)
+        << QStringLiteral("CREATE INDEX Tasks_Project ON Tasks (Project)");
+    for (const TaskIndex& oIndex : TaskIndexes(oDialect))
+        vStatements << CreateIndex(oIndex);
+    vStatements
         << QStringLiteral("CREATE TABLE Projects (%1, Name %2 NOT NULL, Description %3,"
                           " Start DATE, Complete DATE, Manager VARCHAR(50))")
                .arg(oDialect.NumberedIdColumn(), Text(ColumnWidth::ProjectName), Text(ColumnWidth::ProjectDescription))
@@ -147,9 +172,13 @@ QStringList Upgrade(OdbcConnection& oConnection, const SqlDialect& oDialect)
 {
     QStringList vAdded;
     oConnection.RunInTransaction([&] {
-        if (!HasOpenTasksIndex(oConnection, oDialect)) {
-            oConnection.NewStatement()->Execute(OpenTasksIndex(oDialect));
-            vAdded << QStringLiteral("the index of open tasks by due date");
+        for (const TaskIndex& oIndex : TaskIndexes(oDialect)) {
+            if (HasIndex(oConnection, oDialect, oIndex.Name))
+                continue;
+            oConnection.NewStatement()->Execute(CreateIndex(oIndex));
+            if (!oIndex.Replaces.isEmpty() && HasIndex(oConnection, oDialect, oIndex.Replaces))
+                oConnection.NewStatement()->Execute(QStringLiteral("DROP INDEX ") + oIndex.Replaces);
+            vAdded << oIndex.Words;
         }
         // A SQLite file needs no triggers: its changes are seen without them.
         if (oDialect.Kind() != SqlDialect::Engine::PostgreSQL)

@@ -16,8 +16,8 @@ bool Exists(OdbcConnection& oConnection);
 // Creates every table in one transaction; throws AppError on failure.
 void Create(OdbcConnection& oConnection, const SqlDialect& oDialect);
 
-// Adds, in one transaction, what a database made by an earlier version lacks: the index of
-// open tasks by due date, and on PostgreSQL the triggers that send change notices. Returns
+// Adds, in one transaction, what a database made by an earlier version lacks: the indexes of
+// open tasks by due date and of tasks by person and project, and on PostgreSQL the triggers that send change notices. Returns
 // what was added, in words, and nothing when nothing was missing, so it may run again.
 // Throws AppError on failure.
 QStringList Upgrade(OdbcConnection& oConnection, const SqlDialect& oDialect);

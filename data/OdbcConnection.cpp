@@ -209,6 +209,13 @@ void OdbcConnection::RemovePendingRead(PendingRead* pRead)
     std::erase(m_PendingReads, pRead);
 }
 
+void OdbcConnection::BeforeStreamingRead()
+{
+    // Ours keeps the rows compactly, and the new read streams.
+    if (m_Settings && m_Settings->StreamsOneReadAtATime())
+        FinishPendingReads();
+}
+
 void OdbcConnection::FinishPendingReads()
 {
     // Each read takes itself off the list once it is at its end.

@@ -46,7 +46,7 @@ public:
 
     // A read still under way on one of this connection's statements, between events. Ending
     // a transaction ends the cursors of the connection, so beginning one first reads every
-    // such read to its end.
+    // such read to its end; so does starting another read where the driver streams only one.
     class PendingRead
     {
     public:
@@ -57,6 +57,7 @@ public:
     };
     void AddPendingRead(PendingRead* pRead);
     void RemovePendingRead(PendingRead* pRead);
+    void BeforeStreamingRead();
 
     // Runs fnWork as one transaction: committed when it returns, rolled back when it throws
     // AppError (which then goes on to the caller). Auto-commit is on again afterwards.

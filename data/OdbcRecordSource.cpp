@@ -187,6 +187,7 @@ void OdbcRecordSource::Load(RecordTable& oTable)
 void OdbcRecordSource::StartReading(RecordTable& oTable)
 {
     StopReading();
+    m_Connection->BeforeStreamingRead();
     auto pStatement = m_Connection->NewStatement();
     pStatement->Execute(m_Dialect.Prepare(m_SQL), m_Params);
     QVector<FieldInfo> vFields;

@@ -71,7 +71,8 @@ private Q_SLOTS:
     void rehash_convertsOnlyPlainPasswords();
 
     void upgrade_addsChangeNoticesOnce();
-    void upgrade_addsTheOpenTasksIndexOnce();
+    void upgrade_addsEachTaskIndexOnce_data();
+    void upgrade_addsEachTaskIndexOnce();
 
 private:
     AdminResult Admin(const QStringList& vArgs, const QByteArray& vInput = {}) const;
@@ -526,24 +527,42 @@ void tst_AdminTool::upgrade_addsChangeNoticesOnce()
     QCOMPARE(Rows(oDb, QStringLiteral("SELECT Name FROM Projects")), QStringList{QStringLiteral("Apollo")});
 }
 
-// A database made before the agenda's index gets it, over the tasks it holds; a second run
-// finds nothing to add.
-void tst_AdminTool::upgrade_addsTheOpenTasksIndexOnce()
+void tst_AdminTool::upgrade_addsEachTaskIndexOnce_data()
 {
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("replaced");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("open tasks by due date") << "Tasks_OpenByComplete" << "" << "open tasks";
+    QTest::newRow("tasks by person") << "Tasks_ByAssigned" << "Tasks_Assigned" << "person and project";
+}
+
+// A database made before an index gets it, over the tasks it holds, in place of the one it
+// replaces; a second run finds nothing to add.
+void tst_AdminTool::upgrade_addsEachTaskIndexOnce()
+{
+    QFETCH(QString, index);
+    QFETCH(QString, replaced);
+    QFETCH(QString, words);
     TestDatabase oDb;
     const bool bPostgres = TestDatabase::SelectedEngine() == TestDatabase::Engine::PostgreSQL;
-    const char* szIndexes = bPostgres ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'tasks_openbycomplete'"
-                                      : "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Tasks_OpenByComplete'";
-    QCOMPARE(Count(oDb, szIndexes), 1);
-    oDb.Exec(QStringLiteral("DROP INDEX Tasks_OpenByComplete"));
+    const auto fnIndexes = [&](const QString& sName) {
+        return bPostgres ? Count(oDb, QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ?"),
+                                 {sName.toLower()})
+                         : Count(oDb, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {sName});
+    };
+    QCOMPARE(fnIndexes(index), 1);
+    oDb.Exec(QStringLiteral("DROP INDEX ") + index);
+    if (!replaced.isEmpty())
+        oDb.Exec(QStringLiteral("CREATE INDEX %1 ON Tasks (Assigned)").arg(replaced));
     oDb.Exec(QStringLiteral("INSERT INTO Tasks (Project, Status) VALUES ('Apollo', 'Active')"));
-    QCOMPARE(Count(oDb, szIndexes), 0);
+    QCOMPARE(fnIndexes(index), 0);
 
     AdminResult oRun = Admin({QStringLiteral("upgrade"), oDb.DsnPath()});
     QCOMPARE(oRun.ExitCode, 0);
-    QVERIFY2(oRun.Output.contains(QLatin1String("added to ")) && oRun.Output.contains(QLatin1String("open tasks")),
-             qPrintable(oRun.Output));
-    QCOMPARE(Count(oDb, szIndexes), 1);
+    QVERIFY2(oRun.Output.contains(QLatin1String("added to ")) && oRun.Output.contains(words), qPrintable(oRun.Output));
+    QCOMPARE(fnIndexes(index), 1);
+    if (!replaced.isEmpty())
+        QCOMPARE(fnIndexes(replaced), 0);
 
     oRun = Admin({QStringLiteral("upgrade"), oDb.DsnPath()});
     QVERIFY2(oRun.Output.contains(QLatin1String("already has everything")), qPrintable(oRun.Output));

@@ -209,6 +209,7 @@ private Q_SLOTS:
     void setStillReadingAnswersAsALoadedOne_data();
     void setStillReadingAnswersAsALoadedOne();
     void closingASetStillReadingStopsTheRead();
+    void twoSetsReadingAtOnceEachGetTheirRows();
 
 private:
     std::unique_ptr<TestDatabase> m_Db;
@@ -654,6 +655,22 @@ void tst_RecordSet::closingASetStillReadingStopsTheRead()
     // The connection is free for the next statement and for a transaction.
     m_Access->RunTransaction([&] { m_Access->Execute({QStringLiteral("UPDATE Tasks SET Scope = 'x'"), {}}); });
     QCOMPARE(m_Db->Count(QStringLiteral("Tasks")), 5);
+}
+
+void tst_RecordSet::twoSetsReadingAtOnceEachGetTheirRows()
+{
+    const RowsPerSlice oSlices(1);
+    auto pFirst = OpenTasks(*m_Access);
+    QCOMPARE(pFirst->LoadedCount(), 1);
+    auto pSecond = OpenTasks(*m_Access);
+    QVERIFY(pSecond->IsLoading());
+    // SQLite's driver would read the second whole into a copy of its own; the first is read
+    // to its end instead, and the second streams. A server streams both.
+    const bool bSQLite = TestDatabase::SelectedEngine() == TestDatabase::Engine::SQLite;
+    QCOMPARE(pFirst->LoadedCount(), bSQLite ? 5 : 1);
+    QTRY_VERIFY(!pFirst->IsLoading() && !pSecond->IsLoading());
+    QCOMPARE(Ids(*pFirst), (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(Ids(*pSecond), Ids(*pFirst));
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_RecordSet)
