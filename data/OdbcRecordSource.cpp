@@ -34,6 +34,14 @@ void AddOriginalCondition(QStringList& vConditions, QVariantList& vParams, const
     vParams << vOriginal;
 }
 
+// The task tables grow with the office's history, to a million rows; the others hold a few
+// hundred.
+bool GrowsWithHistory(const QString& sTable)
+{
+    return sTable.compare(QLatin1String("Tasks"), Qt::CaseInsensitive) == 0
+           || sTable.compare(QLatin1String("Tasks_Archive"), Qt::CaseInsensitive) == 0;
+}
+
 }
 
 OdbcRecordSource::OdbcRecordSource(std::shared_ptr<OdbcConnection> pConnection, SqlDialect oDialect, QString sSQL,
@@ -187,7 +195,10 @@ void OdbcRecordSource::Load(RecordTable& oTable)
 void OdbcRecordSource::StartReading(RecordTable& oTable)
 {
     StopReading();
-    m_Connection->BeforeStreamingRead();
+    // A long read must stream, not be read whole by the driver; a short one is left to it, so
+    // that a long read under way goes on.
+    if (GrowsWithHistory(m_Table))
+        m_Connection->BeforeStreamingRead();
     auto pStatement = m_Connection->NewStatement();
     pStatement->Execute(m_Dialect.Prepare(m_SQL), m_Params);
     QVector<FieldInfo> vFields;

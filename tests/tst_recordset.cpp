@@ -671,6 +671,14 @@ void tst_RecordSet::twoSetsReadingAtOnceEachGetTheirRows()
     QTRY_VERIFY(!pFirst->IsLoading() && !pSecond->IsLoading());
     QCOMPARE(Ids(*pFirst), (QList<int>{1, 2, 3, 4, 5}));
     QCOMPARE(Ids(*pSecond), Ids(*pFirst));
+
+    // A small table's read leaves a long one streaming.
+    auto pTasks = OpenTasks(*m_Access);
+    RecordSet oPriorities;
+    QVERIFY(m_Access->GetGridRecordSet(oPriorities, {QStringLiteral("SELECT * FROM Priority"), {}}));
+    QCOMPARE(pTasks->LoadedCount(), 1);
+    QTRY_VERIFY(!pTasks->IsLoading());
+    QCOMPARE(Ids(*pTasks), Ids(*pFirst));
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_RecordSet)
