@@ -284,6 +284,10 @@ void tst_Criteria::parseDateLiteral_data()
     QTest::newRow("30 is 1930") << "01/15/30" << QDate(1930, 1, 15);
     QTest::newRow("99 is 1999") << "6/7/99" << QDate(1999, 6, 7);
     QTest::newRow("00 is 2000, a leap year") << "2/29/00" << QDate(2000, 2, 29);
+    QTest::newRow("2030 exactly") << "01/15/2030" << QDate(2030, 1, 15);
+    QTest::newRow("2099 exactly") << "12/31/2099" << QDate(2099, 12, 31);
+    QTest::newRow("1930 exactly") << "1/15/1930" << QDate(1930, 1, 15);
+    QTest::newRow("0030 is year 30") << "1/15/0030" << QDate(30, 1, 15);
     QTest::newRow("blanks around") << " 1/2/03 " << QDate(2003, 1, 2);
     QTest::newRow("no leap day") << "2/29/01" << QDate();
     QTest::newRow("month 13") << "13/01/01" << QDate();
@@ -382,9 +386,14 @@ void tst_Criteria::formatDateLiteral_data()
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("literal");
 
-    QTest::newRow("padded") << QDate(2001, 1, 5) << "#01/05/01#";
-    QTest::newRow("month after day") << QDate(2029, 12, 31) << "#12/31/29#";
-    QTest::newRow("last century") << QDate(1999, 7, 4) << "#07/04/99#";
+    QTest::newRow("padded") << QDate(2001, 1, 5) << "#01/05/2001#";
+    QTest::newRow("month after day") << QDate(2029, 12, 31) << "#12/31/2029#";
+    QTest::newRow("last century") << QDate(1999, 7, 4) << "#07/04/1999#";
+    // Two digits would read back as 1930 and 1999.
+    QTest::newRow("2030") << QDate(2030, 1, 15) << "#01/15/2030#";
+    QTest::newRow("2099") << QDate(2099, 12, 31) << "#12/31/2099#";
+    QTest::newRow("1929") << QDate(1929, 1, 15) << "#01/15/1929#";
+    QTest::newRow("first year") << QDate(1, 1, 1) << "#01/01/0001#";
 }
 
 void tst_Criteria::formatDateLiteral()
