@@ -81,21 +81,22 @@ bool TimeOf(const QVariant& vValue, QTime& tTime)
     return tTime.isValid();
 }
 
-// sPattern is case-folded, with * for any run of characters and ? for one character.
-// Greedy match that backs up to the last *; no allocation.
+// sPattern is case-folded, with * for any run of characters and ? for one character; in
+// sValue both are plain characters. Greedy match that backs up to the last *; no allocation.
 bool LikeMatches(QStringView sValue, QStringView sPattern)
 {
     qsizetype iValue = 0, iPattern = 0, iStar = -1, iResume = 0;
     const qsizetype cValue = sValue.size(), cPattern = sPattern.size();
     while (iValue < cValue) {
-        if (iPattern < cPattern
-            && (sPattern[iPattern] == QLatin1Char('?')
-                || sPattern[iPattern] == sValue[iValue].toCaseFolded())) {
-            ++iValue;
-            ++iPattern;
-        } else if (iPattern < cPattern && sPattern[iPattern] == QLatin1Char('*')) {
+        // The pattern's * is always a wildcard, even where the value holds a * itself.
+        if (iPattern < cPattern && sPattern[iPattern] == QLatin1Char('*')) {
             iStar = iPattern++;
             iResume = iValue;
+        } else if (iPattern < cPattern
+                   && (sPattern[iPattern] == QLatin1Char('?')
+                       || sPattern[iPattern] == sValue[iValue].toCaseFolded())) {
+            ++iValue;
+            ++iPattern;
         } else if (iStar >= 0) {
             iPattern = iStar + 1;
             iValue = ++iResume;

@@ -82,6 +82,19 @@ private:
 
 const char* const AllRows = "42,7,8,9,10,11";
 
+// One text field, one row: for matching a single value.
+class OneText : public CriteriaFields
+{
+public:
+    explicit OneText(const QString& sValue) : m_Value(sValue) {}
+    int FieldIndex(const QString& sName) const override { return sName.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0 ? 0 : -1; }
+    FieldType TypeOf(int) const override { return FieldType::Text; }
+    QVariant ValueAt(int, int) const override { return m_Value; }
+
+private:
+    QString m_Value;
+};
+
 } // namespace
 
 class tst_Criteria : public QObject
@@ -94,6 +107,8 @@ private Q_SLOTS:
     void emptyCriteria();
     void rejects_data();
     void rejects();
+    void likeWildcards_data();
+    void likeWildcards();
 
     void parseDateLiteral_data();
     void parseDateLiteral();
@@ -270,6 +285,52 @@ void tst_Criteria::rejects()
                  QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or "
                                 "are in conflict with one another."));
     }
+}
+
+void tst_Criteria::likeWildcards_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matches");
+
+    // * and ? in the value are characters like any other.
+    QTest::newRow("*b against *ab") << "*ab" << "*b" << true;
+    QTest::newRow("% b against *ab") << "*ab" << "%b" << true;
+    QTest::newRow("* alone against *") << "*" << "*" << true;
+    QTest::newRow("** against *") << "*" << "**" << true;
+    QTest::newRow("*a* against a*b") << "a*b" << "*a*" << true;
+    QTest::newRow("a*b against a*b") << "a*b" << "a*b" << true;
+    QTest::newRow("a*b against axxb") << "axxb" << "a*b" << true;
+    QTest::newRow("*ab* against x*ab*y") << "x*ab*y" << "*ab*" << true;
+    QTest::newRow("*c against *ab") << "*ab" << "*c" << false;
+    QTest::newRow("b* against *ab") << "*ab" << "b*" << false;
+    QTest::newRow("?a? against *ab") << "*ab" << "?a?" << true;
+    QTest::newRow("?? against *ab") << "*ab" << "??" << false;
+    QTest::newRow("a?c against a?c") << "a?c" << "a?c" << true;
+    QTest::newRow("a_c against a?c") << "a?c" << "a_c" << true;
+    QTest::newRow("*? against ?") << "?" << "*?" << true;
+    QTest::newRow("? against ??") << "??" << "?" << false;
+    QTest::newRow("*? * against what? *") << "what? *" << "*? *" << true;
+    QTest::newRow("*\? against ?") << "?" << "*\\?" << false;
+    // Case is ignored, also next to the wildcards.
+    QTest::newRow("*B against *ab") << "*ab" << "*B" << true;
+    QTest::newRow("A* against a*") << "a*" << "A*" << true;
+    // A pattern without wildcards is the whole value.
+    QTest::newRow("ab against *ab") << "*ab" << "ab" << false;
+    QTest::newRow("empty against empty") << "" << "" << true;
+    QTest::newRow("* against empty") << "" << "*" << true;
+    QTest::newRow("? against empty") << "" << "?" << false;
+}
+
+void tst_Criteria::likeWildcards()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+
+    const OneText oRow(value);
+    const Criteria oCriteria = Criteria::Parse(QStringLiteral("T LIKE ") + JetSyntax::QuoteText(pattern), oRow);
+    QCOMPARE(oCriteria.Matches(oRow, 0), matches);
 }
 
 void tst_Criteria::parseDateLiteral_data()
