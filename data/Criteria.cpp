@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "data/JetSyntax.h"
 #include "data/NullValue.h"
+#include "data/TextCollation.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -490,7 +491,10 @@ bool Criteria::Test(const Clause& oClause, const QVariant& vValue)
         if ((oClause.eOp == Op::Equal || oClause.eOp == Op::NotEqual)
             && sValue.size() != oClause.sValue.size())
             return oClause.eOp == Op::NotEqual;
-        iOrder = QString::compare(sValue, oClause.sValue, Qt::CaseInsensitive);
+        // Equal means the same text but for case; an order is the user's collation, as sorts are.
+        iOrder = oClause.eOp == Op::Equal || oClause.eOp == Op::NotEqual
+                     ? QString::compare(sValue, oClause.sValue, Qt::CaseInsensitive)
+                     : TextCollation::Collator().compare(sValue, oClause.sValue);
         break;
     }
     case Compare::Like:

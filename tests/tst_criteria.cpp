@@ -156,6 +156,9 @@ void tst_Criteria::matches_data()
     QTest::newRow("no blanks") << "Status='Pending'" << "7";
     QTest::newRow("text order") << "Project < 'b'" << "42,8";
     QTest::newRow("text order upper") << "Project >= 'BETA'" << "7,9,10,11";
+    // Orders follow the collation: Ä sorts with A, before every project here.
+    QTest::newRow("text order by collation") << "Project > 'Ä'" << AllRows;
+    QTest::newRow("text order by collation, none") << "Project < 'Ä'" << "";
     QTest::newRow("number against text compares as text") << "[Scope Reference] > 5" << "7,10";
     QTest::newRow("number equal to text") << "[Scope Reference] = 42" << "42";
 
