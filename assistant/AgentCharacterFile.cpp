@@ -25,12 +25,30 @@ QList<QDomElement> Children(const QDomElement& oParent, const QString& sLocalNam
     return vChildren;
 }
 
-double Number(const QDomElement& e, const QString& sAttribute, double dDefault)
+// The attribute's number, or dDefault when it is absent or not a number. A number outside
+// [dMin, dMax] (nan and infinities included) makes the file invalid: it is never converted.
+double Number(const QDomElement& e, const QString& sAttribute, double dDefault, double dMin, double dMax)
 {
     bool bOk = false;
-    const double d = e.attribute(sAttribute).toDouble(&bOk);
-    return bOk ? d : dDefault;
+    const QString sValue = e.attribute(sAttribute);
+    const double d = sValue.toDouble(&bOk);
+    if (!bOk)
+        return dDefault;
+    if (!(d >= dMin && d <= dMax))
+        Fail(QStringLiteral("The character file's %1 of %2 is %3, outside %4 to %5")
+                 .arg(sAttribute, e.localName(), sValue.trimmed())
+                 .arg(dMin)
+                 .arg(dMax));
+    return d;
 }
+
+int Whole(const QDomElement& e, const QString& sAttribute, int iDefault, int iMin, int iMax)
+{
+    return int(Number(e, sAttribute, iDefault, iMin, iMax));
+}
+
+// Drawing units: far more than any drawing needs, and well inside what a pixel position holds.
+constexpr double kMaxUnits = 100000.0;
 
 }
 
@@ -57,16 +75,17 @@ AgentCharacterFile AgentCharacterFile::Load(const QString& sPath)
 
     oFileData.m_Name = oCharacter.attribute(QStringLiteral("name"));
     oFileData.m_Voice = oCharacter.attribute(QStringLiteral("voice"), QStringLiteral("en-us"));
-    oFileData.m_Rate = int(Number(oCharacter, QStringLiteral("rate"), 150));
-    oFileData.m_Pitch = int(Number(oCharacter, QStringLiteral("pitch"), 50));
-    oFileData.m_BalloonTip = QPointF(Number(oCharacter, QStringLiteral("balloon-x"), 0), Number(oCharacter, QStringLiteral("balloon-y"), 0));
+    oFileData.m_Rate = Whole(oCharacter, QStringLiteral("rate"), 150, 80, 450);
+    oFileData.m_Pitch = Whole(oCharacter, QStringLiteral("pitch"), 50, 0, 100);
+    oFileData.m_BalloonTip = QPointF(Number(oCharacter, QStringLiteral("balloon-x"), 0, -kMaxUnits, kMaxUnits),
+                                        Number(oCharacter, QStringLiteral("balloon-y"), 0, -kMaxUnits, kMaxUnits));
     oFileData.m_LipFrames = oCharacter.attribute(QStringLiteral("lip-frames")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QDomElement& e : Children(oCharacter, QStringLiteral("frame"))) {
         Frame oFrame;
         oFrame.Layers = e.attribute(QStringLiteral("layers")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        oFrame.Opacity = qBound(0.0, Number(e, QStringLiteral("opacity"), 1.0), 1.0);
-        oFrame.Scale = qBound(0.0, Number(e, QStringLiteral("scale"), 1.0), 4.0);
-        oFrame.Lift = Number(e, QStringLiteral("lift"), 0.0);
+        oFrame.Opacity = Number(e, QStringLiteral("opacity"), 1.0, 0.0, 1.0);
+        oFrame.Scale = Number(e, QStringLiteral("scale"), 1.0, 0.0, 4.0);
+        oFrame.Lift = Number(e, QStringLiteral("lift"), 0.0, -kMaxUnits, kMaxUnits);
         oFileData.m_Frames.insert(e.attribute(QStringLiteral("name")), oFrame);
     }
     for (const QDomElement& e : Children(oCharacter, QStringLiteral("animation"))) {
@@ -75,7 +94,7 @@ AgentCharacterFile AgentCharacterFile::Load(const QString& sPath)
             const QString sFrame = s.attribute(QStringLiteral("frame"));
             if (!oFileData.m_Frames.contains(sFrame))
                 Fail(QStringLiteral("Animation %1 names an unknown frame %2").arg(e.attribute(QStringLiteral("name")), sFrame));
-            vSteps << Step{sFrame, qMax(1, int(Number(s, QStringLiteral("ms"), 100)))};
+            vSteps << Step{sFrame, Whole(s, QStringLiteral("ms"), 100, 1, 60000)};
         }
         oFileData.m_Animations.insert(e.attribute(QStringLiteral("name")), vSteps);
     }

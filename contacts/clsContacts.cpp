@@ -38,6 +38,8 @@ void clsContacts::Show()
     // The provider first: when the query fails no empty window is left behind.
     auto pProvider = std::make_unique<clsDataProvider>();
     pProvider->Init(*m_DataService, rsContacts, QString());
+    // The query orders by character code; the list reads in the user's collation.
+    pProvider->Sort(QStringLiteral("LastName"));
     auto* pForm = new frmContacts;
     connect(pForm, &frmContacts::Unloaded, this, &clsContacts::mf_Contacts_Unloaded);
     connect(pForm, &frmContacts::Sort, this, &clsContacts::mf_Contacts_Sort);

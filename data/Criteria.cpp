@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "data/JetSyntax.h"
 #include "data/NullValue.h"
+#include "data/TextCollation.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -81,21 +82,22 @@ bool TimeOf(const QVariant& vValue, QTime& tTime)
     return tTime.isValid();
 }
 
-// sPattern is case-folded, with * for any run of characters and ? for one character.
-// Greedy match that backs up to the last *; no allocation.
+// sPattern is case-folded, with * for any run of characters and ? for one character; in
+// sValue both are plain characters. Greedy match that backs up to the last *; no allocation.
 bool LikeMatches(QStringView sValue, QStringView sPattern)
 {
     qsizetype iValue = 0, iPattern = 0, iStar = -1, iResume = 0;
     const qsizetype cValue = sValue.size(), cPattern = sPattern.size();
     while (iValue < cValue) {
-        if (iPattern < cPattern
-            && (sPattern[iPattern] == QLatin1Char('?')
-                || sPattern[iPattern] == sValue[iValue].toCaseFolded())) {
-            ++iValue;
-            ++iPattern;
-        } else if (iPattern < cPattern && sPattern[iPattern] == QLatin1Char('*')) {
+        // The pattern's * is always a wildcard, even where the value holds a * itself.
+        if (iPattern < cPattern && sPattern[iPattern] == QLatin1Char('*')) {
             iStar = iPattern++;
             iResume = iValue;
+        } else if (iPattern < cPattern
+                   && (sPattern[iPattern] == QLatin1Char('?')
+                       || sPattern[iPattern] == sValue[iValue].toCaseFolded())) {
+            ++iValue;
+            ++iPattern;
         } else if (iStar >= 0) {
             iPattern = iStar + 1;
             iValue = ++iResume;
@@ -489,7 +491,10 @@ bool Criteria::Test(const Clause& oClause, const QVariant& vValue)
         if ((oClause.eOp == Op::Equal || oClause.eOp == Op::NotEqual)
             && sValue.size() != oClause.sValue.size())
             return oClause.eOp == Op::NotEqual;
-        iOrder = QString::compare(sValue, oClause.sValue, Qt::CaseInsensitive);
+        // Equal means the same text but for case; an order is the user's collation, as sorts are.
+        iOrder = oClause.eOp == Op::Equal || oClause.eOp == Op::NotEqual
+                     ? QString::compare(sValue, oClause.sValue, Qt::CaseInsensitive)
+                     : TextCollation::Collator().compare(sValue, oClause.sValue);
         break;
     }
     case Compare::Like:

@@ -144,11 +144,12 @@ QString FormatDateLiteral(const QDate& dDate)
 {
     if (!dDate.isValid())
         return QStringLiteral("##");
-    // Built from numbers, not from a locale's format, so it is month/day/year everywhere.
+    // Built from numbers, not from a locale's format, so it is month/day/year everywhere; with
+    // its century, since a two-digit year reads back as 1930-2029.
     return QStringLiteral("#%1/%2/%3#")
         .arg(dDate.month(), 2, 10, QLatin1Char('0'))
         .arg(dDate.day(), 2, 10, QLatin1Char('0'))
-        .arg(qAbs(dDate.year()) % 100, 2, 10, QLatin1Char('0'));
+        .arg(dDate.year(), 4, 10, QLatin1Char('0'));
 }
 
 } // namespace JetSyntax

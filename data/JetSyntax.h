@@ -23,7 +23,7 @@ QString RewriteDateLiterals(const QString& sSQL);
 // The value between apostrophes, each apostrophe inside it doubled: O'Brien -> 'O''Brien'.
 QString QuoteText(const QString& sValue);
 
-// "#MM/dd/yy#" for building filters; an invalid date gives "##", which no filter accepts.
+// "#MM/dd/yyyy#" for building filters; an invalid date gives "##", which no filter accepts.
 QString FormatDateLiteral(const QDate& dDate);
 
 } // namespace JetSyntax

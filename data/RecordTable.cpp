@@ -1,6 +1,7 @@
 #include "data/RecordTable.h"
 
 #include "data/NullValue.h"
+#include "data/TextCollation.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,21 +10,6 @@
 #include <numeric>
 
 namespace {
-
-// One letter case for comparing without regard to case; ASCII, the usual text, is done here.
-QString FoldCase(const QString& sText)
-{
-    QString sFolded(sText.size(), Qt::Uninitialized);
-    const QChar* pIn = sText.constData();
-    QChar* pOut = sFolded.data();
-    for (qsizetype i = 0; i < sText.size(); ++i) {
-        const char16_t c = pIn[i].unicode();
-        if (c >= 0x80)
-            return sText.toCaseFolded();
-        pOut[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
-    }
-    return sFolded;
-}
 
 template <typename T>
 int ThreeWay(const T& a, const T& b)
@@ -196,8 +182,8 @@ void RecordTable::MarkDeleted(int iRow)
 std::vector<int> RecordTable::TextRanks(int iField, const std::vector<int>& vRows) const
 {
     // Texts repeat a lot (names, statuses, stock phrases) and repeated ones share an entry:
-    // each entry the rows use is folded and ordered once, and the rows are then sorted on
-    // plain numbers. Equal texts in different entries fold alike and so rank alike.
+    // each entry the rows use gets its collation key and is ordered once, and the rows are
+    // then sorted on plain numbers. Texts the collation calls equal rank alike.
     const Column& oColumn = m_Columns[iField];
     const TextColumn& oTexts = oColumn.Texts;
     std::vector<int> vSlotOf(oTexts.EntryCount(), -1);
@@ -213,15 +199,17 @@ std::vector<int> RecordTable::TextRanks(int iField, const std::vector<int>& vRow
         }
         vRanks[iRow] = vSlotOf[iEntry];
     }
-    std::vector<QString> vFolded(vUsed.size());
-    for (size_t i = 0; i < vUsed.size(); ++i)
-        vFolded[i] = FoldCase(oTexts.Text(vUsed[i]));
+    const QCollator& oCollator = TextCollation::Collator();
+    std::vector<QCollatorSortKey> vKeys;
+    vKeys.reserve(vUsed.size());
+    for (const std::uint32_t iEntry : vUsed)
+        vKeys.push_back(oCollator.sortKey(oTexts.Text(iEntry)));
     std::vector<int> vOrder(vUsed.size());
     std::iota(vOrder.begin(), vOrder.end(), 0);
-    std::sort(vOrder.begin(), vOrder.end(), [&](int a, int b) { return vFolded[a] < vFolded[b]; });
+    std::sort(vOrder.begin(), vOrder.end(), [&](int a, int b) { return vKeys[a].compare(vKeys[b]) < 0; });
     std::vector<int> vRankOf(vUsed.size());
     for (size_t k = 0, iRank = 0; k < vOrder.size(); ++k) {
-        if (k > 0 && vFolded[vOrder[k]] != vFolded[vOrder[k - 1]])
+        if (k > 0 && vKeys[vOrder[k]].compare(vKeys[vOrder[k - 1]]) != 0)
             ++iRank;
         vRankOf[vOrder[k]] = int(iRank);
     }
@@ -242,7 +230,7 @@ int RecordTable::Compare(int iRowA, int iRowB, int iField) const
     case FieldType::Text:
         return oColumn.Texts.EntryOf(iRowA) == oColumn.Texts.EntryOf(iRowB)
                    ? 0
-                   : TextAt(iRowA, iField).compare(TextAt(iRowB, iField), Qt::CaseInsensitive);
+                   : TextCollation::Collator().compare(TextAt(iRowA, iField), TextAt(iRowB, iField));
     case FieldType::Real: return ThreeWay(oColumn.Reals[iRowA], oColumn.Reals[iRowB]);
     default: return ThreeWay(oColumn.Numbers[iRowA], oColumn.Numbers[iRowB]);
     }

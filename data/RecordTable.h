@@ -47,7 +47,7 @@ public:
     void SetValueAt(int iRow, int iField, const QVariant& vValue);
     void MarkDeleted(int iRow);
 
-    // For sorting a text field without regard to case: the rank of each given row's text
+    // For sorting a text field in the user's collation (TextCollation): the rank of each given row's text
     // among the distinct texts of those rows, indexed by table row; -1 for Null.
     std::vector<int> TextRanks(int iField, const std::vector<int>& vRows) const;
 

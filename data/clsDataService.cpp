@@ -46,7 +46,7 @@ SqlCommand clsDataService::CatalogueQuery(long tdpRecSource, const QString& sCri
                           bCriteria ? QVariantList{sCriteria} : QVariantList{}};
     };
     const QString sOpen = QStringLiteral("Status <> 'Terminated'");
-    const QString sDated = QStringLiteral(" AND Complete > #01/01/01#");
+    const QString sDated = QStringLiteral(" AND Complete > #01/01/2001#");
     switch (tdpRecSource) {
     case rsProjects:
         return {QStringLiteral("SELECT * FROM Projects") + (sCriteria.isEmpty() ? QString() : " WHERE Name = ?")

@@ -294,7 +294,10 @@ bool frmProject::eventFilter(QObject* pWatched, QEvent* pEvent)
 
 void frmProject::txtName_LostFocus()
 {
-    SetCaption(QStringLiteral("Project: ") + m_txtName->text());
+    // Only an unsaved project is named in the caption: the first save disables the box,
+    // which takes its focus away, and the caption must stay "Edit Project".
+    if (m_Mode == 0)
+        SetCaption(QStringLiteral("Project: ") + m_txtName->text());
 }
 
 bool frmProject::HasName() const

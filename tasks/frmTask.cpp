@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextCursor>
@@ -38,17 +37,16 @@ QString TodayText()
     return ProgramClock::Today().toString(kDateForm);
 }
 
-QDate ReadShortDate(const QString& sText)
+// A stored creation date as the database client hands it: a date, a date and time, or
+// "mm/dd/yyyy" text.
+QDate DateOf(const QVariant& vValue)
 {
-    const QLocale oSystem = QLocale::system();
-    const QString sFormat = oSystem.dateFormat(QLocale::ShortFormat);
-    QDate d = oSystem.toDate(sText.trimmed(), sFormat);
-    if (d.isValid() && !sFormat.contains(QLatin1String("yyyy"))) {
-        // Two-digit years read into 1930-2029, as everywhere else in the program.
-        const int iYear = d.year() % 100;
-        d.setDate(iYear < 30 ? 2000 + iYear : 1900 + iYear, d.month(), d.day());
+    switch (vValue.typeId()) {
+    case QMetaType::QDate: return vValue.toDate();
+    case QMetaType::QDateTime: return vValue.toDateTime().date();
+    case QMetaType::QString: return JetSyntax::ParseDateLiteral(vValue.toString());
+    default: return {};
     }
-    return d.isValid() ? d : JetSyntax::ParseDateLiteral(sText.trimmed());
 }
 
 }
@@ -230,11 +228,13 @@ void frmTask::BuildLayout()
 
 QVariant frmTask::Created() const
 {
-    return ReadShortDate(m_lblCreated->text());
+    // Kept as the date it was set to: the label's short form may have lost the century.
+    return m_dCreated;
 }
 
 void frmTask::SetCreated(const QVariant& vCreated)
 {
+    m_dCreated = DateOf(vCreated);
     m_lblCreated->setText(DisplayFormat::Format(vCreated, QStringLiteral("Short Date")));
 }
 

@@ -3,6 +3,7 @@
 #include "data/ColumnWidth.h"
 
 #include <QDialog>
+#include <QDate>
 #include <QVariant>
 #include <memory>
 
@@ -109,6 +110,7 @@ private:
 
     QTextEdit* m_txtDescription = nullptr;
     QLabel* m_lblCreated = nullptr;
+    QDate m_dCreated;
     QComboBox* m_cboProject = nullptr;
     QComboBox* m_cboResource = nullptr;
     QComboBox* m_cboSource = nullptr;

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void characterFile();
     void badCharacterFiles_data();
     void badCharacterFiles();
+    void characterNumbers_data();
+    void characterNumbers();
     void ssmlMarks_data();
     void ssmlMarks();
     void synthesisedMarks();
@@ -130,6 +132,76 @@ void tst_AgentCharacter::badCharacterFiles()
         oFile.write(oContent);
     }
     QVERIFY_THROWS_EXCEPTION(AppError, AgentCharacterFile::Load(sPath));
+}
+
+namespace {
+
+// A one-frame character with sAttributes on its character, frame or step element.
+QByteArray NumberedCharacter(const QByteArray& sCharacter, const QByteArray& sFrame, const QByteArray& sStep)
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:agent='urn:planwright:agent-character:1' width='10' "
+           "height='10'><metadata><agent:character name='X' " + sCharacter + "><agent:frame name='a' layers='l' "
+           + sFrame + "/><agent:animation name='Show'><agent:step frame='a' " + sStep + "/></agent:animation>"
+           "</agent:character></metadata><g id='l' class='layer'><rect width='5' height='5'/></g></svg>";
+}
+
+}
+
+void tst_AgentCharacter::characterNumbers_data()
+{
+    QTest::addColumn<QByteArray>("sCharacter");
+    QTest::addColumn<QByteArray>("sFrame");
+    QTest::addColumn<QByteArray>("sStep");
+    QTest::addColumn<QString>("sRefused"); // the attribute the error names; empty: the file loads
+    QTest::addColumn<int>("iRate");
+    QTest::addColumn<int>("iPitch");
+    QTest::addColumn<int>("iMilliseconds");
+    QTest::addColumn<double>("dScale");
+
+    QTest::newRow("defaults") << QByteArray() << QByteArray() << QByteArray() << "" << 150 << 50 << 100 << 1.0;
+    QTest::newRow("edges") << QByteArray("rate='80' pitch='100'") << QByteArray("scale='4' opacity='0'")
+                           << QByteArray("ms='60000'") << "" << 80 << 100 << 60000 << 4.0;
+    QTest::newRow("not a number takes the default")
+        << QByteArray("rate='fast'") << QByteArray("scale='big'") << QByteArray("ms='long'") << "" << 150 << 50 << 100 << 1.0;
+    QTest::newRow("rate 1e10") << QByteArray("rate='1e10'") << QByteArray() << QByteArray() << "rate" << 0 << 0 << 0 << 0.0;
+    QTest::newRow("rate nan") << QByteArray("rate='nan'") << QByteArray() << QByteArray() << "rate" << 0 << 0 << 0 << 0.0;
+    QTest::newRow("rate 79") << QByteArray("rate='79'") << QByteArray() << QByteArray() << "rate" << 0 << 0 << 0 << 0.0;
+    QTest::newRow("pitch -1") << QByteArray("pitch='-1'") << QByteArray() << QByteArray() << "pitch" << 0 << 0 << 0 << 0.0;
+    QTest::newRow("pitch inf") << QByteArray("pitch='inf'") << QByteArray() << QByteArray() << "pitch" << 0 << 0 << 0 << 0.0;
+    QTest::newRow("balloon -1e300")
+        << QByteArray("balloon-x='-1e300'") << QByteArray() << QByteArray() << "balloon-x" << 0 << 0 << 0 << 0.0;
+    QTest::newRow("scale nan") << QByteArray() << QByteArray("scale='nan'") << QByteArray() << "scale" << 0 << 0 << 0 << 0.0;
+    QTest::newRow("opacity 2") << QByteArray() << QByteArray("opacity='2'") << QByteArray() << "opacity" << 0 << 0 << 0 << 0.0;
+    QTest::newRow("lift -inf") << QByteArray() << QByteArray("lift='-inf'") << QByteArray() << "lift" << 0 << 0 << 0 << 0.0;
+    QTest::newRow("ms 1e10") << QByteArray() << QByteArray() << QByteArray("ms='1e10'") << "ms" << 0 << 0 << 0 << 0.0;
+    QTest::newRow("ms 0") << QByteArray() << QByteArray() << QByteArray("ms='0'") << "ms" << 0 << 0 << 0 << 0.0;
+}
+
+void tst_AgentCharacter::characterNumbers()
+{
+    QFETCH(QByteArray, sCharacter);
+    QFETCH(QByteArray, sFrame);
+    QFETCH(QByteArray, sStep);
+    QFETCH(QString, sRefused);
+    const QString sPath = m_Dir.filePath(QStringLiteral("numbers.acs"));
+    {
+        QFile oFile(sPath);
+        QVERIFY(oFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        oFile.write(NumberedCharacter(sCharacter, sFrame, sStep));
+    }
+    try {
+        const AgentCharacterFile oFile = AgentCharacterFile::Load(sPath);
+        QVERIFY2(sRefused.isEmpty(), "the file loaded");
+        QTEST(oFile.Rate(), "iRate");
+        QTEST(oFile.Pitch(), "iPitch");
+        QTEST(oFile.Animation(QStringLiteral("Show")).value(0).Milliseconds, "iMilliseconds");
+        QTEST(oFile.FrameOf(QStringLiteral("a")).Scale, "dScale");
+    } catch (const AppError& e) {
+        QVERIFY2(!sRefused.isEmpty(), qPrintable(e.Description()));
+        // The message names the attribute and the value as written.
+        QVERIFY2(e.Description().contains(QStringLiteral("'s %1 of").arg(sRefused)), qPrintable(e.Description()));
+        QVERIFY2(e.Description().contains(QStringLiteral(" outside ")), qPrintable(e.Description()));
+    }
 }
 
 void tst_AgentCharacter::ssmlMarks_data()

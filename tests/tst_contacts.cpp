@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 
 class tst_Contacts : public QObject
@@ -32,6 +33,8 @@ private Q_SLOTS:
 
     void windowLayout();
     void firstShowByLastName();
+    void lastNamesInTheUsersCollation_data();
+    void lastNamesInTheUsersCollation();
     void headingClickResorts_data();
     void headingClickResorts();
     void secondShowBringsForward();
@@ -205,6 +208,38 @@ void tst_Contacts::firstShowByLastName()
     QCOMPARE(Column(2), (QStringList{"Martin", "Daniel", "Anna", "Fiona", "Anil"}));
     // The provider stands on the first row.
     QCOMPARE(View()->currentIndex().row(), 0);
+}
+
+void tst_Contacts::lastNamesInTheUsersCollation_data()
+{
+    QTest::addColumn<QString>("sLocale");
+    QTest::addColumn<QStringList>("vLastNames");
+    const QStringList vEnglish{"alvarez", "Álvarez", "Dale", "de la Cruz", "Harper", "Kowalski",
+                               "O'Neill", "Ørsted", "Patel", "Zoë", "zulu"};
+    QTest::newRow("en_US") << "en_US" << vEnglish;
+    QTest::newRow("C takes the root order") << "C" << vEnglish;
+    // Unaccented before accented, case apart. Swedish puts Å, Ä and Ö after Z, and Ø with Ö.
+    QTest::newRow("sv_SE") << "sv_SE" << QStringList{"alvarez", "Álvarez", "Dale", "de la Cruz", "Harper",
+                                                     "Kowalski", "O'Neill", "Patel", "Zoë", "zulu", "Ørsted"};
+}
+
+void tst_Contacts::lastNamesInTheUsersCollation()
+{
+    QFETCH(QString, sLocale);
+    QFETCH(QStringList, vLastNames);
+    const QLocale oSaved;
+    QLocale::setDefault(QLocale(sLocale));
+    const auto oRestore = qScopeGuard([&] { QLocale::setDefault(oSaved); });
+    FillContacts();
+    for (const char* szName : {"zulu", "Zoë", "Ørsted", "de la Cruz", "alvarez", "Álvarez"})
+        AddContact({QString::fromUtf8(szName), "", "", "", "", "", "", "", "", "", ""});
+    frmContacts& fContacts = Open();
+    QCOMPARE(Column(1), vLastNames);
+    // A click on the heading sorts the same way.
+    QVERIFY(QTest::qWaitForWindowExposed(&fContacts));
+    ClickHeading(7);
+    ClickHeading(1);
+    QCOMPARE(Column(1), vLastNames);
 }
 
 void tst_Contacts::headingClickResorts_data()

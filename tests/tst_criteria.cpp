@@ -82,6 +82,19 @@ private:
 
 const char* const AllRows = "42,7,8,9,10,11";
 
+// One text field, one row: for matching a single value.
+class OneText : public CriteriaFields
+{
+public:
+    explicit OneText(const QString& sValue) : m_Value(sValue) {}
+    int FieldIndex(const QString& sName) const override { return sName.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0 ? 0 : -1; }
+    FieldType TypeOf(int) const override { return FieldType::Text; }
+    QVariant ValueAt(int, int) const override { return m_Value; }
+
+private:
+    QString m_Value;
+};
+
 } // namespace
 
 class tst_Criteria : public QObject
@@ -94,6 +107,8 @@ private Q_SLOTS:
     void emptyCriteria();
     void rejects_data();
     void rejects();
+    void likeWildcards_data();
+    void likeWildcards();
 
     void parseDateLiteral_data();
     void parseDateLiteral();
@@ -141,6 +156,9 @@ void tst_Criteria::matches_data()
     QTest::newRow("no blanks") << "Status='Pending'" << "7";
     QTest::newRow("text order") << "Project < 'b'" << "42,8";
     QTest::newRow("text order upper") << "Project >= 'BETA'" << "7,9,10,11";
+    // Orders follow the collation: Ä sorts with A, before every project here.
+    QTest::newRow("text order by collation") << "Project > 'Ä'" << AllRows;
+    QTest::newRow("text order by collation, none") << "Project < 'Ä'" << "";
     QTest::newRow("number against text compares as text") << "[Scope Reference] > 5" << "7,10";
     QTest::newRow("number equal to text") << "[Scope Reference] = 42" << "42";
 
@@ -272,6 +290,52 @@ void tst_Criteria::rejects()
     }
 }
 
+void tst_Criteria::likeWildcards_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matches");
+
+    // * and ? in the value are characters like any other.
+    QTest::newRow("*b against *ab") << "*ab" << "*b" << true;
+    QTest::newRow("% b against *ab") << "*ab" << "%b" << true;
+    QTest::newRow("* alone against *") << "*" << "*" << true;
+    QTest::newRow("** against *") << "*" << "**" << true;
+    QTest::newRow("*a* against a*b") << "a*b" << "*a*" << true;
+    QTest::newRow("a*b against a*b") << "a*b" << "a*b" << true;
+    QTest::newRow("a*b against axxb") << "axxb" << "a*b" << true;
+    QTest::newRow("*ab* against x*ab*y") << "x*ab*y" << "*ab*" << true;
+    QTest::newRow("*c against *ab") << "*ab" << "*c" << false;
+    QTest::newRow("b* against *ab") << "*ab" << "b*" << false;
+    QTest::newRow("?a? against *ab") << "*ab" << "?a?" << true;
+    QTest::newRow("?? against *ab") << "*ab" << "??" << false;
+    QTest::newRow("a?c against a?c") << "a?c" << "a?c" << true;
+    QTest::newRow("a_c against a?c") << "a?c" << "a_c" << true;
+    QTest::newRow("*? against ?") << "?" << "*?" << true;
+    QTest::newRow("? against ??") << "??" << "?" << false;
+    QTest::newRow("*? * against what? *") << "what? *" << "*? *" << true;
+    QTest::newRow("*\? against ?") << "?" << "*\\?" << false;
+    // Case is ignored, also next to the wildcards.
+    QTest::newRow("*B against *ab") << "*ab" << "*B" << true;
+    QTest::newRow("A* against a*") << "a*" << "A*" << true;
+    // A pattern without wildcards is the whole value.
+    QTest::newRow("ab against *ab") << "*ab" << "ab" << false;
+    QTest::newRow("empty against empty") << "" << "" << true;
+    QTest::newRow("* against empty") << "" << "*" << true;
+    QTest::newRow("? against empty") << "" << "?" << false;
+}
+
+void tst_Criteria::likeWildcards()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+
+    const OneText oRow(value);
+    const Criteria oCriteria = Criteria::Parse(QStringLiteral("T LIKE ") + JetSyntax::QuoteText(pattern), oRow);
+    QCOMPARE(oCriteria.Matches(oRow, 0), matches);
+}
+
 void tst_Criteria::parseDateLiteral_data()
 {
     QTest::addColumn<QString>("text");
@@ -284,6 +348,10 @@ void tst_Criteria::parseDateLiteral_data()
     QTest::newRow("30 is 1930") << "01/15/30" << QDate(1930, 1, 15);
     QTest::newRow("99 is 1999") << "6/7/99" << QDate(1999, 6, 7);
     QTest::newRow("00 is 2000, a leap year") << "2/29/00" << QDate(2000, 2, 29);
+    QTest::newRow("2030 exactly") << "01/15/2030" << QDate(2030, 1, 15);
+    QTest::newRow("2099 exactly") << "12/31/2099" << QDate(2099, 12, 31);
+    QTest::newRow("1930 exactly") << "1/15/1930" << QDate(1930, 1, 15);
+    QTest::newRow("0030 is year 30") << "1/15/0030" << QDate(30, 1, 15);
     QTest::newRow("blanks around") << " 1/2/03 " << QDate(2003, 1, 2);
     QTest::newRow("no leap day") << "2/29/01" << QDate();
     QTest::newRow("month 13") << "13/01/01" << QDate();
@@ -382,9 +450,14 @@ void tst_Criteria::formatDateLiteral_data()
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("literal");
 
-    QTest::newRow("padded") << QDate(2001, 1, 5) << "#01/05/01#";
-    QTest::newRow("month after day") << QDate(2029, 12, 31) << "#12/31/29#";
-    QTest::newRow("last century") << QDate(1999, 7, 4) << "#07/04/99#";
+    QTest::newRow("padded") << QDate(2001, 1, 5) << "#01/05/2001#";
+    QTest::newRow("month after day") << QDate(2029, 12, 31) << "#12/31/2029#";
+    QTest::newRow("last century") << QDate(1999, 7, 4) << "#07/04/1999#";
+    // Two digits would read back as 1930 and 1999.
+    QTest::newRow("2030") << QDate(2030, 1, 15) << "#01/15/2030#";
+    QTest::newRow("2099") << QDate(2099, 12, 31) << "#12/31/2099#";
+    QTest::newRow("1929") << QDate(1929, 1, 15) << "#01/15/1929#";
+    QTest::newRow("first year") << QDate(1, 1, 1) << "#01/01/0001#";
 }
 
 void tst_Criteria::formatDateLiteral()

@@ -61,6 +61,8 @@ void FillMixed(const TestDatabase& oDb)
         {13, 17, 9.0, QString::fromUcs4(U"\U00010400x"), Z, Z, Z},
         {14, 18, 1.0, "100", Z, Z, Z},
         {15, 0, 0.0, "kate", Z, Z, Z},
+        {16, 19, 2.5, "*ab", Z, Z, Z},
+        {17, 20, 3.5, "a?c", Z, Z, Z},
     };
     for (const QVariantList& vRow : vRows)
         oDb.Exec(QStringLiteral("INSERT INTO Mixed VALUES (?, ?, ?, ?, ?, ?, ?)"), vRow);
@@ -172,6 +174,9 @@ void tst_CriteriaSql::sameRowsAsTheClient_data()
     QTest::newRow("like everything but Null") << "T LIKE '*'" << "both" << true;
     QTest::newRow("like two units") << "T LIKE '\?\?'" << "both" << false;
     QTest::newRow("like three units") << "T LIKE '\?\?\?'" << "both" << false;
+    QTest::newRow("like * in the value") << "T LIKE '*b'" << "both" << true;
+    QTest::newRow("like ? in the value") << "T LIKE 'a?c'" << "both" << false;
+    QTest::newRow("like ? against * in the value") << "T LIKE '?a*'" << "both" << false;
 
     // Dates between # signs and as text; only the date part of a date and time counts.
     QTest::newRow("date =") << "D = #01/15/01#" << "both" << true;

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void refreshButton();
     void reportButton();
     void newProject();
+    void newProjectSavedFromItsNameBox();
     void newProjectRowRefused();
     void newProjectWindowBeforeSave();
     void reportSavesNewProject();
@@ -503,6 +504,28 @@ void tst_Projects::newProject()
     QCOMPARE(m_Db->Scalar(QStringLiteral("SELECT Description FROM Projects WHERE ID = ?"), {qlonglong(fProject.ID())})
                  .toString(),
              QStringLiteral("Office move to the harbour"));
+}
+
+// Saved while the name box holds the focus: the box, disabled by the save, loses it then.
+void tst_Projects::newProjectSavedFromItsNameBox()
+{
+    TestHub oHub;
+    SetGApp(&oHub);
+    m_List = NewController();
+    m_List->Show();
+    m_List->ListWindow()->cmdAction(0)->click();
+    frmProject& fProject = *m_List->ProjectWindow();
+    QWidget* pTop = fProject.window();
+    pTop->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(pTop));
+    fProject.txtName()->setFocus();
+    QVERIFY(fProject.txtName()->hasFocus());
+    fProject.SetProjName(QStringLiteral("Borealis"));
+    fProject.cmdAction()->click();
+    QCOMPARE(fProject.Mode(), 1L);
+    QVERIFY(!fProject.txtName()->isEnabled());
+    QVERIFY(!fProject.txtName()->hasFocus());
+    QCOMPARE(fProject.Caption(), QStringLiteral("Edit Project"));
 }
 
 void tst_Projects::newProjectRowRefused()

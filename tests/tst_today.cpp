@@ -15,6 +15,7 @@
 #include "reports/DisplayFormat.h"
 #include "tasks/frmTask.h"
 #include "tests/support/MsgBoxRecorder.h"
+#include "tests/support/PinnedClock.h"
 #include "tests/support/SaveFault.h"
 #include "tests/support/TestDatabase.h"
 #include "app/PopupMenu.h"
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void appointmentDaysKeepTheirCentury();
     void taskHorizonKeepsItsCentury_data();
     void taskHorizonKeepsItsCentury();
+    void agendaPast2029_data();
+    void agendaPast2029();
     void todayOptionMovesCalendarBack();
     void dayChange();
     void sameDayTickChangesNothing();
@@ -366,14 +369,14 @@ void tst_Today::startState()
     QVERIFY(fToday.isVisible());
     QCOMPARE(fToday.windowTitle(),
              QStringLiteral("Today is ") + QLocale::system().toString(kToday, QLocale::LongFormat));
-    QCOMPARE(AptFilter(), QStringLiteral("AptDate = #01/15/01#"));
+    QCOMPARE(AptFilter(), QStringLiteral("AptDate = #01/15/2001#"));
     QCOMPARE(m_Today->ApptDP()->PrimaryRecordSet()->Sort(), QStringLiteral("AptDate"));
     QCOMPARE(Appointments(), (QStringList{"Team stand-up", "Call with Brightside", "Dentist"}));
     QCOMPARE(m_Today->MngTasks()->PrimaryRecordSet()->Filter(),
-             QStringLiteral("Complete <= #01/15/01# And Assigned = ") + kQuoted);
+             QStringLiteral("Complete <= #01/15/2001# And Assigned = ") + kQuoted);
     QCOMPARE(MngTasks(), (QStringList{"Sign the lease", "Approve the budget"}));
     QCOMPARE(m_Today->AsgTasks()->PrimaryRecordSet()->Filter(),
-             QStringLiteral("Complete <= #01/15/01# And Assigned <> ") + kQuoted);
+             QStringLiteral("Complete <= #01/15/2001# And Assigned <> ") + kQuoted);
     QCOMPARE(AsgTasks(), QStringList{"Fix the printer"});
     QCOMPARE(Column(fToday.grdAppointments(), 1).first(), QStringLiteral("Mon 15 Jan 01"));
     QCOMPARE(Column(fToday.grdMngTasks(), 2), (QStringList{"Wed 10 Jan 01", "Mon 15 Jan 01"}));
@@ -509,18 +512,18 @@ void tst_Today::appointmentFilters_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("rows");
     const QDate dNone;
-    QTest::newRow("today, all") << 0 << dNone << 0 << "AptDate = #01/15/01#"
+    QTest::newRow("today, all") << 0 << dNone << 0 << "AptDate = #01/15/2001#"
                                 << QStringList{"Team stand-up", "Call with Brightside", "Dentist"};
-    QTest::newRow("today, personal") << 0 << dNone << 3 << "AptDate = #01/15/01# And Category = 3"
+    QTest::newRow("today, personal") << 0 << dNone << 3 << "AptDate = #01/15/2001# And Category = 3"
                                      << QStringList{"Dentist"};
-    QTest::newRow("today, conf calls") << 0 << dNone << 1 << "AptDate = #01/15/01# And Category = 1"
+    QTest::newRow("today, conf calls") << 0 << dNone << 1 << "AptDate = #01/15/2001# And Category = 1"
                                        << QStringList{"Call with Brightside"};
-    QTest::newRow("today, holidays") << 0 << dNone << 4 << "AptDate = #01/15/01# And Category = 4" << QStringList{};
-    QTest::newRow("all days, all") << 1 << dNone << 0 << "AptDate > #01/01/01#"
+    QTest::newRow("today, holidays") << 0 << dNone << 4 << "AptDate = #01/15/2001# And Category = 4" << QStringList{};
+    QTest::newRow("all days, all") << 1 << dNone << 0 << "AptDate > #01/01/2001#"
                                    << QStringList{"Pick up the badges", "Call with Boston", "Team stand-up",
                                                   "Call with Brightside", "Dentist", "Board meeting",
                                                   "Breakfast at the bank", "Car service"};
-    QTest::newRow("all days, meetings") << 1 << dNone << 2 << "AptDate > #01/01/01# And Category = 2"
+    QTest::newRow("all days, meetings") << 1 << dNone << 2 << "AptDate > #01/01/2001# And Category = 2"
                                         << QStringList{"Team stand-up", "Board meeting"};
     QTest::newRow("week, all") << 2 << dNone << 0 << "AptDate <= #1/22/2001#"
                                << QStringList{"Year-end review", "New Year holiday", "Pick up the badges",
@@ -572,7 +575,7 @@ void tst_Today::taskFilters_data()
     QTest::addColumn<QStringList>("rows");
     const QString sMng = QStringLiteral(" And Assigned = ") + kQuoted;
     const QString sAsg = QStringLiteral(" And Assigned <> ") + kQuoted;
-    QTest::newRow("mng <= today") << 0 << true << "Complete <= #01/15/01#" + sMng
+    QTest::newRow("mng <= today") << 0 << true << "Complete <= #01/15/2001#" + sMng
                                   << QStringList{"Approve the budget", "Sign the lease"};
     QTest::newRow("mng <= Tue") << 1 << true << "Complete <= #1/16/2001#" + sMng
                                 << QStringList{"Approve the budget", "Sign the lease"};
@@ -583,7 +586,7 @@ void tst_Today::taskFilters_data()
     QTest::newRow("mng all, undated too") << 6 << true << "Assigned = " + kQuoted
                                           << QStringList{"Approve the budget", "Book the auditors",
                                                          "Clear out the archive room", "Sign the lease"};
-    QTest::newRow("asg <= today") << 7 << false << "Complete <= #01/15/01#" + sAsg << QStringList{"Fix the printer"};
+    QTest::newRow("asg <= today") << 7 << false << "Complete <= #01/15/2001#" + sAsg << QStringList{"Fix the printer"};
     QTest::newRow("asg <= Tue") << 8 << false << "Complete <= #1/16/2001#" + sAsg
                                 << QStringList{"Fix the printer", "Order the badges"};
     QTest::newRow("asg <= Sat") << 12 << false << "Complete <= #1/20/2001#" + sAsg
@@ -711,6 +714,40 @@ void tst_Today::taskHorizonKeepsItsCentury()
     QCOMPARE((bManager ? m_Today->MngTasks() : m_Today->AsgTasks())->PrimaryRecordSet()->Filter(), filter);
 }
 
+void tst_Today::agendaPast2029_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::newRow("15 Jan 2030") << QDate(2030, 1, 15);
+    QTest::newRow("31 Dec 2099") << QDate(2099, 12, 31);
+}
+
+// The agenda as it opens on a day whose year two digits would turn into 1930 or 1999.
+void tst_Today::agendaPast2029()
+{
+    QFETCH(QDate, today);
+    const PinnedClock oClock(QDateTime(today, QTime(8, 0)));
+    m_Today->SetClock({});
+    AddAppointment(today.addDays(-1), QTime(9, 0), QStringLiteral("The day before"), 2);
+    AddAppointment(today, QTime(9, 0), QStringLiteral("Morning call"), 1);
+    AddAppointment(today, NullValue(), QStringLiteral("All-day review"), 2);
+    AddAppointment(today.addDays(1), QTime(9, 0), QStringLiteral("The day after"), 2);
+    AddTask(kManager, today, QStringLiteral("Manager's, due today"));
+    AddTask(kManager, today.addDays(-40), QStringLiteral("Manager's, overdue"));
+    AddTask(kManager, today.addDays(1), QStringLiteral("Manager's, due tomorrow"));
+    AddTask(QStringLiteral("Bo Chan"), today, QStringLiteral("Assigned, due today"));
+    AddTask(QStringLiteral("Ana Lima"), today.addDays(-40), QStringLiteral("Assigned, overdue"));
+    AddTask(QStringLiteral("Bo Chan"), today.addDays(1), QStringLiteral("Assigned, due tomorrow"));
+    frmToday& fToday = Open();
+    QCOMPARE(fToday.calAppointments()->selectedDate(), today);
+    QCOMPARE(Sorted(Appointments()), (QStringList{"All-day review", "Morning call"}));
+    // The open tasks of 2001 are overdue too.
+    QCOMPARE(Sorted(MngTasks()),
+             (QStringList{"Approve the budget", "Book the auditors", "Manager's, due today", "Manager's, overdue",
+                          "Sign the lease"}));
+    QCOMPARE(Sorted(AsgTasks()), (QStringList{"Assigned, due today", "Assigned, overdue", "Fix the printer",
+                                              "Order the badges", "Plan the party", "Update the website"}));
+}
+
 void tst_Today::todayOptionMovesCalendarBack()
 {
     frmToday& fToday = Open();
@@ -720,7 +757,7 @@ void tst_Today::todayOptionMovesCalendarBack()
     QCOMPARE(Appointments(), QStringList{"Car service"});
     Choose(fToday.optAptFilter(0));
     QCOMPARE(fToday.calAppointments()->selectedDate(), kToday);
-    QCOMPARE(AptFilter(), QStringLiteral("AptDate = #01/15/01#"));
+    QCOMPARE(AptFilter(), QStringLiteral("AptDate = #01/15/2001#"));
 }
 
 // ---- the day change ---------------------------------------------------------------------
@@ -744,10 +781,10 @@ void tst_Today::dayChange()
     QCOMPARE(fToday.calAppointments()->selectedDate(), m_dToday);
     QCOMPARE(fToday.optMngFilter(1)->text(), QStringLiteral("<= Wed"));
     QCOMPARE(fToday.optMngFilter(12)->text(), QStringLiteral("<= Sun"));
-    QCOMPARE(AptFilter(), QStringLiteral("AptDate = #01/16/01#"));
+    QCOMPARE(AptFilter(), QStringLiteral("AptDate = #01/16/2001#"));
     QCOMPARE(Appointments(), QStringList{});
     QCOMPARE(m_Today->MngTasks()->PrimaryRecordSet()->Filter(),
-             QStringLiteral("Complete <= #01/16/01# And Assigned = ") + kQuoted);
+             QStringLiteral("Complete <= #01/16/2001# And Assigned = ") + kQuoted);
     QCOMPARE(Sorted(AsgTasks()), (QStringList{"Fix the printer", "Order the badges"}));
 }
 
@@ -975,7 +1012,7 @@ void tst_Today::saveTwiceAddsOneThenUpdatesIt()
     vAfter.removeLast();
     QCOMPARE(vAfter, vBefore);
     QCOMPARE(m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Appointments WHERE AptDate = ?"), {kToday}).toInt(), 3);
-    QCOMPARE(AptFilter(), QStringLiteral("AptDate = #01/15/01#"));
+    QCOMPARE(AptFilter(), QStringLiteral("AptDate = #01/15/2001#"));
     QCOMPARE(Appointments(), (QStringList{"Team stand-up", "Call with Brightside", "Dentist"}));
 }
 
@@ -1476,7 +1513,7 @@ void tst_Today::closeAndReopenRebuilds()
     frmToday& fAgain = Open();
     QVERIFY(m_Today->ApptDP() != pOldApts);
     QVERIFY(fAgain.optAptFilter(0)->isChecked());
-    QCOMPARE(AptFilter(), QStringLiteral("AptDate = #01/15/01#"));
+    QCOMPARE(AptFilter(), QStringLiteral("AptDate = #01/15/2001#"));
     QCOMPARE(MngTasks(), (QStringList{"Sign the lease", "Approve the budget"}));
     // The old provider's moves no longer reach the controller.
     pOldApts->MoveLast();

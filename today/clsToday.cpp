@@ -216,7 +216,7 @@ QString clsToday::AptFilter(long tAptMode, long tAptCat) const
     QString sFilter;
     switch (tAptMode) {
     case 0: sFilter = QStringLiteral("AptDate = ") + JetSyntax::FormatDateLiteral(Today()); break;
-    case 1: sFilter = QStringLiteral("AptDate > #01/01/01#"); break;
+    case 1: sFilter = QStringLiteral("AptDate > #01/01/2001#"); break;
     case 2: sFilter = QStringLiteral("AptDate <= ") + DayLiteral(Today().addDays(7)); break;
     case 3: sFilter = QStringLiteral("AptDate = ") + DayLiteral(mf_Today ? mf_Today->SelectedDate() : QDate()); break;
     default: return QString();

@@ -6,6 +6,7 @@
 #include "app/AppError.h"
 #include "data/DataGrid.h"
 #include "data/FileDsn.h"
+#include "data/JetSyntax.h"
 #include "data/RecSource.h"
 #include "data/RecordSet.h"
 #include "data/clsDataProvider.h"
@@ -403,8 +404,8 @@ void MeasureGridWork(clsDataProvider& oProvider, const DataFacts& oFacts, int cR
 {
     RecordSet& oSet = *oProvider.PrimaryRecordSet();
     const QString sNameFilter = QStringLiteral("Assigned = ") + Quoted(oFacts.sName1);
-    const QString sDateFilter = QStringLiteral("Complete <= #%1# And Assigned = %2")
-                                    .arg(oFacts.dMiddle.toString(QStringLiteral("MM/dd/yy")), Quoted(oFacts.sName2));
+    const QString sDateFilter = QStringLiteral("Complete <= %1 And Assigned = %2")
+                                    .arg(JetSyntax::FormatDateLiteral(oFacts.dMiddle), Quoted(oFacts.sName2));
     std::vector<double> vFilterName, vFilterDate, vFilterClear, vSortText, vSortDate, vSortClear, vFind;
     int cNameRows = 0, cDateRows = 0;
     for (int i = 0; i < cRepeat; ++i) {
