@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <limits>
+
 namespace {
 
 const QString kSource = QStringLiteral("AgentCharacterFile");
@@ -42,13 +44,18 @@ double Number(const QDomElement& e, const QString& sAttribute, double dDefault, 
     return d;
 }
 
-int Whole(const QDomElement& e, const QString& sAttribute, int iDefault, int iMin, int iMax)
+// Any finite number: the values a drawing or a fraction takes, bounded where they are used.
+double Finite(const QDomElement& e, const QString& sAttribute, double dDefault)
 {
-    return int(Number(e, sAttribute, iDefault, iMin, iMax));
+    constexpr double dMax = std::numeric_limits<double>::max();
+    return Number(e, sAttribute, dDefault, -dMax, dMax);
 }
 
-// Drawing units: far more than any drawing needs, and well inside what a pixel position holds.
-constexpr double kMaxUnits = 100000.0;
+// A whole number the program can hold; the engine and the animation bound it themselves.
+int Whole(const QDomElement& e, const QString& sAttribute, int iDefault)
+{
+    return int(Number(e, sAttribute, iDefault, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 }
 
@@ -75,17 +82,17 @@ AgentCharacterFile AgentCharacterFile::Load(const QString& sPath)
 
     oFileData.m_Name = oCharacter.attribute(QStringLiteral("name"));
     oFileData.m_Voice = oCharacter.attribute(QStringLiteral("voice"), QStringLiteral("en-us"));
-    oFileData.m_Rate = Whole(oCharacter, QStringLiteral("rate"), 150, 80, 450);
-    oFileData.m_Pitch = Whole(oCharacter, QStringLiteral("pitch"), 50, 0, 100);
-    oFileData.m_BalloonTip = QPointF(Number(oCharacter, QStringLiteral("balloon-x"), 0, -kMaxUnits, kMaxUnits),
-                                        Number(oCharacter, QStringLiteral("balloon-y"), 0, -kMaxUnits, kMaxUnits));
+    oFileData.m_Rate = Whole(oCharacter, QStringLiteral("rate"), 150);
+    oFileData.m_Pitch = Whole(oCharacter, QStringLiteral("pitch"), 50);
+    oFileData.m_BalloonTip =
+        QPointF(Finite(oCharacter, QStringLiteral("balloon-x"), 0), Finite(oCharacter, QStringLiteral("balloon-y"), 0));
     oFileData.m_LipFrames = oCharacter.attribute(QStringLiteral("lip-frames")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QDomElement& e : Children(oCharacter, QStringLiteral("frame"))) {
         Frame oFrame;
         oFrame.Layers = e.attribute(QStringLiteral("layers")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        oFrame.Opacity = Number(e, QStringLiteral("opacity"), 1.0, 0.0, 1.0);
-        oFrame.Scale = Number(e, QStringLiteral("scale"), 1.0, 0.0, 4.0);
-        oFrame.Lift = Number(e, QStringLiteral("lift"), 0.0, -kMaxUnits, kMaxUnits);
+        oFrame.Opacity = qBound(0.0, Finite(e, QStringLiteral("opacity"), 1.0), 1.0);
+        oFrame.Scale = qBound(0.0, Finite(e, QStringLiteral("scale"), 1.0), 4.0);
+        oFrame.Lift = Finite(e, QStringLiteral("lift"), 0.0);
         oFileData.m_Frames.insert(e.attribute(QStringLiteral("name")), oFrame);
     }
     for (const QDomElement& e : Children(oCharacter, QStringLiteral("animation"))) {
@@ -94,7 +101,7 @@ AgentCharacterFile AgentCharacterFile::Load(const QString& sPath)
             const QString sFrame = s.attribute(QStringLiteral("frame"));
             if (!oFileData.m_Frames.contains(sFrame))
                 Fail(QStringLiteral("Animation %1 names an unknown frame %2").arg(e.attribute(QStringLiteral("name")), sFrame));
-            vSteps << Step{sFrame, Whole(s, QStringLiteral("ms"), 100, 1, 60000)};
+            vSteps << Step{sFrame, qMax(1, Whole(s, QStringLiteral("ms"), 100))};
         }
         oFileData.m_Animations.insert(e.attribute(QStringLiteral("name")), vSteps);
     }

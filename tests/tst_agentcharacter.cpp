@@ -165,16 +165,19 @@ void tst_AgentCharacter::characterNumbers_data()
         << QByteArray("rate='fast'") << QByteArray("scale='big'") << QByteArray("ms='long'") << "" << 150 << 50 << 100 << 1.0;
     QTest::newRow("rate 1e10") << QByteArray("rate='1e10'") << QByteArray() << QByteArray() << "rate" << 0 << 0 << 0 << 0.0;
     QTest::newRow("rate nan") << QByteArray("rate='nan'") << QByteArray() << QByteArray() << "rate" << 0 << 0 << 0 << 0.0;
-    QTest::newRow("rate 79") << QByteArray("rate='79'") << QByteArray() << QByteArray() << "rate" << 0 << 0 << 0 << 0.0;
-    QTest::newRow("pitch -1") << QByteArray("pitch='-1'") << QByteArray() << QByteArray() << "pitch" << 0 << 0 << 0 << 0.0;
     QTest::newRow("pitch inf") << QByteArray("pitch='inf'") << QByteArray() << QByteArray() << "pitch" << 0 << 0 << 0 << 0.0;
-    QTest::newRow("balloon -1e300")
-        << QByteArray("balloon-x='-1e300'") << QByteArray() << QByteArray() << "balloon-x" << 0 << 0 << 0 << 0.0;
+    QTest::newRow("balloon -inf")
+        << QByteArray("balloon-x='-inf'") << QByteArray() << QByteArray() << "balloon-x" << 0 << 0 << 0 << 0.0;
+    // Values a file of an earlier version may hold load as they did: the engine bounds the
+    // voice, and a frame's fractions and a step's time are bounded as before.
+    QTest::newRow("voice beyond the engine's range")
+        << QByteArray("rate='79' pitch='-1'") << QByteArray() << QByteArray() << "" << 79 << -1 << 100 << 1.0;
+    QTest::newRow("fractions bounded") << QByteArray() << QByteArray("scale='9' opacity='2'") << QByteArray("ms='0'")
+                                       << "" << 150 << 50 << 1 << 4.0;
     QTest::newRow("scale nan") << QByteArray() << QByteArray("scale='nan'") << QByteArray() << "scale" << 0 << 0 << 0 << 0.0;
-    QTest::newRow("opacity 2") << QByteArray() << QByteArray("opacity='2'") << QByteArray() << "opacity" << 0 << 0 << 0 << 0.0;
+    QTest::newRow("opacity nan") << QByteArray() << QByteArray("opacity='nan'") << QByteArray() << "opacity" << 0 << 0 << 0 << 0.0;
     QTest::newRow("lift -inf") << QByteArray() << QByteArray("lift='-inf'") << QByteArray() << "lift" << 0 << 0 << 0 << 0.0;
     QTest::newRow("ms 1e10") << QByteArray() << QByteArray() << QByteArray("ms='1e10'") << "ms" << 0 << 0 << 0 << 0.0;
-    QTest::newRow("ms 0") << QByteArray() << QByteArray() << QByteArray("ms='0'") << "ms" << 0 << 0 << 0 << 0.0;
 }
 
 void tst_AgentCharacter::characterNumbers()
