@@ -11,7 +11,7 @@ install(FILES app/icons/planwright.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icon
 string(TIMESTAMP PLANWRIGHT_RELEASE_DATE "%Y-%m-%d" UTC)
 configure_file(app/${PLANWRIGHT_APP_ID}.metainfo.xml ${CMAKE_BINARY_DIR}/${PLANWRIGHT_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${PLANWRIGHT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/planwright)
 
 # Manual pages made from the programs' own --help and --version, so they cannot drift.
 find_program(PLANWRIGHT_HELP2MAN help2man REQUIRED)
