@@ -96,8 +96,8 @@ QString FirstStart::Welcome(const QString& sConfig, const QString& sData)
     return QStringLiteral("Welcome to Planwright. A demo office has been set up for you to try.\n\n"
                           "To log in, choose the database \"%1\", type the user %2 (the manager) "
                           "and the password \"%3\". Her staff have the same password.\n\n"
-                          "Your settings and data sources (Planwright.ini, *.DSN) are in %4.\n"
-                          "Your databases and exported reports are in %5.")
+                          "Your settings and data sources (Planwright.ini, *.DSN):\n%4\n\n"
+                          "Your databases and exported reports:\n%5")
         .arg(csDemoDsn, DemoData::People().front().Name, DemoPassword(), QDir::toNativeSeparators(sConfig),
              QDir::toNativeSeparators(sData));
 }

@@ -11,7 +11,14 @@ install(FILES app/icons/planwright.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icon
 string(TIMESTAMP PLANWRIGHT_RELEASE_DATE "%Y-%m-%d" UTC)
 configure_file(app/${PLANWRIGHT_APP_ID}.metainfo.xml ${CMAKE_BINARY_DIR}/${PLANWRIGHT_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${PLANWRIGHT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/planwright)
+# Debian's package documentation: the copyright and, gzipped, the changelog.
+string(TIMESTAMP PLANWRIGHT_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(packaging/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+  COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/changelog)
+add_custom_target(planwright_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/planwright)
 
 # Manual pages made from the programs' own --help and --version, so they cannot drift.
 find_program(PLANWRIGHT_HELP2MAN help2man REQUIRED)

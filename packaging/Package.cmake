@@ -6,10 +6,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Planwright maintainers <maintainers@users.noreply.c-seed-00f8c955.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "office organiser for projects, tasks and the daily agenda")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Planwright is a desktop organiser for a small office. A manager and the staff keep
-projects and tasks in one shared database (an SQLite file or a PostgreSQL server, through
-ODBC); every user gets a daily agenda, task lists, an archive, contacts, a calendar, reports
-to view, print or export, and an assistant that reads the agenda aloud.")
+  "Planwright is a desktop organiser for a small office. A manager and the
+staff keep projects and tasks in one shared database (an SQLite file or a
+PostgreSQL server, through ODBC); every user gets a daily agenda, task lists,
+an archive, contacts, a calendar, reports to view, print or export, and an
+assistant that reads the agenda aloud.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
