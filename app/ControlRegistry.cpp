@@ -13,7 +13,7 @@ ControlRegistry::ControlRegistry(QString sPluginFolder) : m_Folder(std::move(sPl
 
 QString ControlRegistry::DefaultFolder()
 {
-    return QDir(ProgramFolder()).filePath(QStringLiteral("plugins"));
+    return PartFolder(QStringLiteral("plugins"));
 }
 
 ControlRegistry& ControlRegistry::Program()

@@ -1,4 +1,5 @@
 // planwright-admin: creates and fills Planwright databases from the command line.
+#include "app/ProgramOptions.h"
 #include "app/clsAdminTool.h"
 
 #include <QCoreApplication>
@@ -6,6 +7,6 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("planwright-admin"));
+    ProgramOptions::SetProgram(QStringLiteral("planwright-admin"));
     return clsAdminTool().Run(QCoreApplication::arguments().mid(1));
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/PasswordPrompt.h"
+#include "app/ProgramOptions.h"
 #include "data/DatabaseSchema.h"
 #include "data/DemoData.h"
 #include "data/NullValue.h"
@@ -10,8 +11,10 @@
 #include "data/PasswordHash.h"
 #include "data/SqlDialect.h"
 
+#include <QCommandLineParser>
 #include <QDate>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -22,19 +25,46 @@ enum ExitCode { Ok = 0, BadUsage = 2, NoFile = 3, Unreachable = 4, AlreadyThere 
 // Resources.Resource is VARCHAR(50).
 constexpr int kLongestName = 50;
 
-const char* const kUsage =
-    "usage: planwright-admin COMMAND DSNFILE [ARGUMENTS]\n"
-    "  init DSNFILE                                        create the nine tables in an empty database\n"
-    "  add-user DSNFILE NAME AUTHORITY [--password-stdin]  add a user; AUTHORITY 0 is a manager, any other\n"
-    "                                                      whole number staff\n"
-    "  demo DSNFILE [--tasks N] [--password-stdin]         create the tables if needed and fill in the demo\n"
-    "                                                      office; --tasks N puts in N generated tasks\n"
-    "  rehash DSNFILE                                      hash the passwords still stored as plain text\n"
-    "  upgrade DSNFILE                                     add what a database of an earlier version lacks;\n"
-    "                                                      safe to run again\n"
-    "The password is asked twice on the terminal, or read as one line from standard input with\n"
-    "--password-stdin; it is never taken from the command line. Exit codes: 0 done, 2 usage,\n"
-    "3 no such DSN file, 4 cannot connect, 5 schema, data or user already there, 6 other failure.\n";
+const QString csUsageLine = QStringLiteral("usage: planwright-admin COMMAND DSNFILE [ARGUMENTS]");
+
+const QString csDescription = QStringLiteral(
+    "Creates and fills Planwright databases.\n"
+    "\n"
+    "Commands:\n"
+    "  init DSNFILE                     create the nine tables in an empty database\n"
+    "  add-user DSNFILE NAME AUTHORITY  add a user; AUTHORITY 0 is a manager, any other whole\n"
+    "                                   number staff\n"
+    "  demo DSNFILE [--tasks N]         create the tables if needed and fill in the demo office\n"
+    "  rehash DSNFILE                   hash the passwords still stored as plain text\n"
+    "  upgrade DSNFILE                  add what a database of an earlier version lacks; safe to\n"
+    "                                   run again\n"
+    "\n"
+    "add-user and demo ask for the password twice on the terminal, or read it as one line from\n"
+    "standard input with --password-stdin; it is never taken from the command line.\n"
+    "\n"
+    "Exit codes: 0 done, 2 usage, 3 no such DSN file, 4 cannot connect, 5 schema, data or user\n"
+    "already there, 6 other failure.");
+
+QString HelpText()
+{
+    QCommandLineParser oParser;
+    ProgramOptions::Describe(oParser, csDescription);
+    oParser.addOption({QStringLiteral("password-stdin"), QStringLiteral("Read the password from standard input.")});
+    oParser.addOption({QStringLiteral("tasks"), QStringLiteral("demo: put in N generated tasks."), QStringLiteral("N")});
+    oParser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("One of the commands above."),
+                                  QStringLiteral("COMMAND"));
+    oParser.addPositionalArgument(QStringLiteral("dsnfile"), QStringLiteral("The data source file of the database."),
+                                  QStringLiteral("DSNFILE"));
+    oParser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("What the command takes besides."),
+                                  QStringLiteral("[ARGUMENTS]"));
+    return oParser.helpText();
+}
+
+bool AsksFor(const QStringList& vArgs, std::initializer_list<const char*> vOptions)
+{
+    return std::any_of(vOptions.begin(), vOptions.end(),
+                       [&](const char* szOption) { return vArgs.contains(QLatin1String(szOption)); });
+}
 
 void Print(const QString& sText)
 {
@@ -116,8 +146,12 @@ Arguments Parse(const QStringList& vArgs)
 int clsAdminTool::Run(const QStringList& vArgs)
 {
     const QString sCommand = vArgs.value(0);
-    if (sCommand == QLatin1String("help") || sCommand == QLatin1String("--help") || sCommand == QLatin1String("-h")) {
-        std::fputs(kUsage, stdout);
+    if (sCommand == QLatin1String("help") || AsksFor(vArgs, {"-h", "--help", "-?", "--help-all"})) {
+        std::fputs(qPrintable(HelpText()), stdout);
+        return Ok;
+    }
+    if (AsksFor(vArgs, {"-v", "--version"})) {
+        std::fputs(qPrintable(ProgramOptions::VersionLine() + QLatin1Char('\n')), stdout);
         return Ok;
     }
     const Arguments oArgs = Parse(vArgs);
@@ -157,7 +191,7 @@ int clsAdminTool::Usage(const QString& sProblem)
 {
     if (!sProblem.isEmpty())
         Print(sProblem);
-    std::fputs(kUsage, stderr);
+    std::fprintf(stderr, "%s\nTry \"planwright-admin --help\" for the commands and options.\n", qPrintable(csUsageLine));
     return BadUsage;
 }
 
@@ -258,26 +292,17 @@ int clsAdminTool::Demo(const QString& sDsnFile, std::optional<int> cTasks, bool 
             Print(QStringLiteral("%1 already holds data; the demo goes only into an empty database").arg(sDsnFile));
             return AlreadyThere;
         }
-        QStringList vHashes;
-        {
-            QString sPassword;
-            const WipeOnExit oWipe(sPassword);
-            if (!ReadPassword(bPasswordStdin, sPassword))
-                return Failed;
-            // One password for everybody, but each user gets a hash with a salt of its own.
-            for (qsizetype i = 0; i < DemoData::People().size(); ++i)
-                vHashes << PasswordHash::Hash(sPassword);
-        }
-        if (!bSchema) {
-            DatabaseSchema::Create(oConnection, SqlDialect(oConnection.DbmsName()));
-            Print(QStringLiteral("created the Planwright tables in %1").arg(sDsnFile));
-        }
+        QString sPassword;
+        const WipeOnExit oWipe(sPassword);
+        if (!ReadPassword(bPasswordStdin, sPassword))
+            return Failed;
         const DemoData::Progress fProgress = [](int cDone, int cTotal) {
             // Only big benchmark databases take long enough to need telling.
             if (cTotal >= 10000)
                 Print(QStringLiteral("%1 of %2 tasks in").arg(cDone).arg(cTotal));
         };
-        DemoData(oConnection, QDate::currentDate()).Fill(vHashes, cTasks, fProgress);
+        if (DemoData(oConnection, QDate::currentDate()).Build(sPassword, cTasks, fProgress))
+            Print(QStringLiteral("created the Planwright tables in %1").arg(sDsnFile));
         Print(QStringLiteral("filled %1 with the demo office: %2 tasks, manager %3; every demo user has the "
                              "password just given")
                   .arg(sDsnFile)

@@ -3,10 +3,24 @@
 #include "app/IniFile.h"
 #include "app/MsgBox.h"
 #include "app/ProgramFolder.h"
+#include "app/basMain.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
+
+// Whether the INI file is missing; traced once for each missing file, not at every question.
+bool IsMissing(const QString& sFile)
+{
+    static QString sTraced;
+    if (QFileInfo::exists(sFile))
+        return false;
+    if (sFile != sTraced)
+        basMain::Trace(QStringLiteral("No %1: the default template and report folders are used").arg(sFile));
+    sTraced = sFile;
+    return true;
+}
 
 const QString csIniFileName = QStringLiteral("Planwright.ini");
 const QString csSeparator = QStringLiteral("/");
@@ -41,13 +55,13 @@ QString TemplateFileName(long tRptType, long tRptSubType)
 QString clsProgConfig::GetTemplate(long tRptType, long tRptSubType) const
 {
     const QString sFileName = TemplateFileName(tRptType, tRptSubType);
-    return ReadIniValue(QStringLiteral("Paths"), QStringLiteral("Templates"), QString())
-           + csSeparator + sFileName;
+    return ReadFolder(QStringLiteral("Templates"), PartFolder(QStringLiteral("Templates"))) + csSeparator + sFileName;
 }
 
 QString clsProgConfig::GetRptOutputPath() const
 {
-    return ReadIniValue(QStringLiteral("Paths"), QStringLiteral("Reports"), QString()) + csSeparator;
+    return ReadFolder(QStringLiteral("Reports"), QDir(DataFolder()).filePath(QStringLiteral("Reports")))
+           + csSeparator;
 }
 
 QString clsProgConfig::GetManager() const
@@ -55,10 +69,27 @@ QString clsProgConfig::GetManager() const
     return ReadIniValue(QStringLiteral("Security"), QStringLiteral("Manager"), QString());
 }
 
+QString clsProgConfig::ReadFolder(const QString& sKey, const QString& sDefault) const
+{
+    if (IsMissing(IniPath()))
+        return sDefault;
+    const QString sValue = ReadIniValue(QStringLiteral("Paths"), sKey, QString());
+    // A relative folder lies in the program folder, so that a copied program folder works.
+    if (sValue.isEmpty() || QDir::isAbsolutePath(sValue))
+        return sValue;
+    return QDir::cleanPath(QDir(ProgramFolder()).filePath(sValue));
+}
+
+QString clsProgConfig::IniPath()
+{
+    return QDir(ProgramFolder()).filePath(csIniFileName);
+}
+
 QString clsProgConfig::ReadIniValue(const QString& sSection, const QString& sKey,
                                     const QString& sDefault) const
 {
-    const QString sFile = QDir(ProgramFolder()).filePath(csIniFileName);
+    const QString sFile = IniPath();
+    IsMissing(sFile);
     QString sValue;
     if (!IniFile::ReadValue(sFile, sSection, sKey, sDefault, sValue))
         return QString();

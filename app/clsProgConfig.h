@@ -4,7 +4,9 @@
 
 // Answers where the report templates are and which one belongs to which report, where
 // exported reports go, and who the manager is, from "Planwright.ini" in the program folder.
-// It keeps nothing: every question reads the file again.
+// It keeps nothing: every question reads the file again. Without the file the templates are
+// the program's own and reports go into the "Reports" folder of its data; folders the file
+// names relative lie in the program folder.
 class clsProgConfig
 {
 public:
@@ -18,7 +20,12 @@ public:
     // The Resource name of the office manager.
     QString GetManager() const;
 
+    // The INI file the questions read.
+    static QString IniPath();
+
 private:
+    // A folder of section "Paths"; sDefault when there is no INI file.
+    QString ReadFolder(const QString& sKey, const QString& sDefault) const;
     QString ReadIniValue(const QString& sSection, const QString& sKey,
                          const QString& sDefault) const;
 };

@@ -16,7 +16,7 @@ const QString kSource = QStringLiteral("AgentCharacters");
 
 QString AgentCharacters::CharacterFolder()
 {
-    return QDir(ProgramFolder()).filePath(QStringLiteral("Chars"));
+    return PartFolder(QStringLiteral("Chars"));
 }
 
 AgentCharacters::~AgentCharacters()

@@ -51,7 +51,7 @@ ConnectionSettings::ConnectionSettings(const QString& sExpanded)
 {
     QList<FileDsn::Attribute> vAttributes = FileDsn::Attributes(sExpanded);
     const QString sDriver = ValueOf(vAttributes, "DRIVER");
-    m_SQLite = sDriver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    m_SQLite = FileDsn::IsSQLiteDriver(sDriver);
     const bool bPostgres = sDriver.contains(QLatin1String("postgres"), Qt::CaseInsensitive)
                            || sDriver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
     m_QueryTimeout = NumberOf(vAttributes, "QueryTimeout", DefaultTimeout);

@@ -1,10 +1,13 @@
 #include "data/DemoData.h"
 
 #include "app/AppError.h"
+#include "data/DatabaseSchema.h"
 #include "data/DemoTaskGenerator.h"
 #include "data/NullValue.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcStatement.h"
+#include "data/PasswordHash.h"
+#include "data/SqlDialect.h"
 
 #include <QTime>
 
@@ -309,6 +312,19 @@ void DemoData::Fill(const QStringList& vPasswordHashes, std::optional<int> cGene
         AddAppointments();
         AddContacts();
     });
+}
+
+bool DemoData::Build(const QString& sPassword, std::optional<int> cGeneratedTasks, const Progress& fProgress)
+{
+    QStringList vHashes;
+    // One password for everybody, but each user gets a hash with a salt of its own.
+    for (qsizetype i = 0; i < People().size(); ++i)
+        vHashes << PasswordHash::Hash(sPassword);
+    const bool bCreate = !DatabaseSchema::Exists(m_Connection);
+    if (bCreate)
+        DatabaseSchema::Create(m_Connection, SqlDialect(m_Connection.DbmsName()));
+    Fill(vHashes, cGeneratedTasks, fProgress);
+    return bCreate;
 }
 
 QString DemoData::Rtf(const QString& sText)

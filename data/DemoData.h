@@ -38,6 +38,10 @@ public:
     void Fill(const QStringList& vPasswordHashes, std::optional<int> cGeneratedTasks = {},
               const Progress& fProgress = {});
 
+    // Creates the tables when there are none, then fills them as Fill does; every demo user
+    // has sPassword. Returns whether the tables were created. Throws AppError.
+    bool Build(const QString& sPassword, std::optional<int> cGeneratedTasks = {}, const Progress& fProgress = {});
+
     // A small RTF document holding sText as one paragraph, as the rich-text editors save it.
     static QString Rtf(const QString& sText);
 

@@ -2,12 +2,32 @@
 
 #include "app/AppError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 
 namespace FileDsn {
 namespace {
+
+bool IsKey(const Attribute& a, QLatin1StringView sKey)
+{
+    return a.Key.compare(sKey, Qt::CaseInsensitive) == 0;
+}
+
+// An SQLite database file named relative lies in the data source's folder, so that a copied
+// program folder opens its own database.
+void ResolveDatabaseFile(QList<Attribute>& vAttributes, const QString& sFolder)
+{
+    const auto itDriver = std::find_if(vAttributes.begin(), vAttributes.end(),
+                                       [](const Attribute& a) { return IsKey(a, QLatin1String("DRIVER")); });
+    if (itDriver == vAttributes.end() || !IsSQLiteDriver(itDriver->Value))
+        return;
+    for (Attribute& a : vAttributes)
+        if (IsKey(a, QLatin1String("Database")) && !a.Value.isEmpty() && QFileInfo(a.Value).isRelative())
+            a.Value = QDir::cleanPath(QDir(sFolder).filePath(a.Value));
+}
 
 QList<Attribute> ReadOdbcSection(const QString& sPath)
 {
@@ -28,6 +48,7 @@ QList<Attribute> ReadOdbcSection(const QString& sPath)
         if (bInSection && iEquals > 0 && !sLine.startsWith(QLatin1Char(';')))
             vAttributes.append({sLine.left(iEquals).trimmed(), sLine.mid(iEquals + 1).trimmed()});
     }
+    ResolveDatabaseFile(vAttributes, QFileInfo(sPath).absolutePath());
     return vAttributes;
 }
 
@@ -70,6 +91,11 @@ QString Quote(const QString& sValue)
                    : sValue;
 }
 
+}
+
+bool IsSQLiteDriver(const QString& sDriver)
+{
+    return sDriver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
 }
 
 QList<Attribute> Attributes(const QString& sConnect)

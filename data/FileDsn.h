@@ -22,6 +22,10 @@ struct Attribute
 QList<Attribute> Attributes(const QString& sConnect);
 QString Join(const QList<Attribute>& vAttributes);
 
+// Whether a DRIVER value names SQLite's driver. An SQLite data source may name its Database
+// file relative to the data source's own folder; Expand and Keys give it as a full path.
+bool IsSQLiteDriver(const QString& sDriver);
+
 // The keys of the file's [ODBC] section by lower-case name, for what connects to the same
 // database without ODBC. Throws AppError when the file cannot be read.
 QHash<QString, QString> Keys(const QString& sPath);

@@ -23,7 +23,7 @@ private Q_SLOTS:
     void cleanup();
 
     void programFolder_followsEnvironment();
-    void programFolder_withoutEnvironment_isExecutableFolder();
+    void programFolder_withoutEnvironment_isNotExecutableFolderWithoutIni();
 
     void readValue_data();
     void readValue();
@@ -32,7 +32,9 @@ private Q_SLOTS:
 
     void getTemplate_data();
     void getTemplate();
-    void missingIniFile_givesBareSeparators();
+    void missingIniFile_givesDefaults();
+    void relativeFolders_lieInProgramFolder_data();
+    void relativeFolders_lieInProgramFolder();
     void unreadableIniFile_givesEmptyValues();
     void outputPathAndManager_data();
     void outputPathAndManager();
@@ -75,12 +77,14 @@ void tst_ProgConfig::programFolder_followsEnvironment()
     QCOMPARE(ProgramFolder(), QDir::cleanPath(oOther.path()));
 }
 
-void tst_ProgConfig::programFolder_withoutEnvironment_isExecutableFolder()
+// The test program's folder holds no Planwright.ini: it is a program folder only when named.
+void tst_ProgConfig::programFolder_withoutEnvironment_isNotExecutableFolderWithoutIni()
 {
     qunsetenv("PLANWRIGHT_HOME");
-    QCOMPARE(ProgramFolder(), QCoreApplication::applicationDirPath());
+    QVERIFY(ProgramFolder() != QCoreApplication::applicationDirPath());
+    QVERIFY(UsesUserFolders());
     qputenv("PLANWRIGHT_HOME", "");
-    QCOMPARE(ProgramFolder(), QCoreApplication::applicationDirPath());
+    QVERIFY(UsesUserFolders());
 }
 
 void tst_ProgConfig::readValue_data()
@@ -221,13 +225,41 @@ void tst_ProgConfig::getTemplate()
     QCOMPARE(m_Boxes->Requests()[0].Title, MsgBox::ProgramTitle());
 }
 
-void tst_ProgConfig::missingIniFile_givesBareSeparators()
+// Without the file the templates and the report folder are those beside the program.
+void tst_ProgConfig::missingIniFile_givesDefaults()
 {
+    const QDir oHome(m_Home->path());
+    QVERIFY(oHome.mkdir(QStringLiteral("Templates")));
     const clsProgConfig oConfig;
-    QCOMPARE(oConfig.GetTemplate(1, -1), QStringLiteral("/Task.rpt"));
-    QCOMPARE(oConfig.GetRptOutputPath(), QStringLiteral("/"));
+    QCOMPARE(oConfig.GetTemplate(1, -1), oHome.filePath(QStringLiteral("Templates/Task.rpt")));
+    QCOMPARE(oConfig.GetTemplate(7, -1), oHome.filePath(QStringLiteral("Templates/TaskMaster.rpt")));
+    QCOMPARE(oConfig.GetRptOutputPath(), oHome.filePath(QStringLiteral("Reports/")));
     QCOMPARE(oConfig.GetManager(), QString());
     QCOMPARE(m_Boxes->Requests().size(), 0);
+}
+
+void tst_ProgConfig::relativeFolders_lieInProgramFolder_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("folder"); // relative to the program folder, or absolute
+
+    QTest::newRow("plain name") << "Templates" << "Templates";
+    QTest::newRow("below") << "shared/office/tpl" << "shared/office/tpl";
+    QTest::newRow("beside the program folder") << "../tpl" << "../tpl";
+    QTest::newRow("dot") << "./tpl/" << "tpl";
+    QTest::newRow("absolute stays") << "/srv/tpl" << "/srv/tpl";
+}
+
+void tst_ProgConfig::relativeFolders_lieInProgramFolder()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, folder);
+
+    WriteIni(QStringLiteral("[Paths]\nTemplates=%1\nReports=%1\n").arg(value).toUtf8());
+    const QString sFolder = QDir::cleanPath(QDir(m_Home->path()).filePath(folder));
+    const clsProgConfig oConfig;
+    QCOMPARE(oConfig.GetTemplate(9, -1), sFolder + QStringLiteral("/ProjectMasterStatus.rpt"));
+    QCOMPARE(oConfig.GetRptOutputPath(), sFolder + QLatin1Char('/'));
 }
 
 void tst_ProgConfig::unreadableIniFile_givesEmptyValues()

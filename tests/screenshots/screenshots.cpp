@@ -2,6 +2,7 @@
 // each goes into the build's screenshots folder. Nothing is checked here but that every
 // window opened without a message box and that its picture was written.
 #include "app/ControlRegistry.h"
+#include "app/FirstStart.h"
 #include "app/ListControl.h"
 #include "app/Twips.h"
 #include "app/clsProgConfig.h"
@@ -49,6 +50,8 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTableView>
@@ -133,6 +136,7 @@ private Q_SLOTS:
     void archive();
     void calendar();
     void contacts();
+    void firstStart();
     void projects();
     void source();
     void taskEditor();
@@ -203,6 +207,36 @@ bool tst_Screenshots::Save(const QImage& oImage, const QString& sName) const
         return false;
     qInfo("wrote %s", qPrintable(sPath));
     return true;
+}
+
+// The message of an installed copy's first start, as the real box shows it, in a home of its own.
+void tst_Screenshots::firstStart()
+{
+    QTemporaryDir oHome;
+    const QByteArray sHome = qgetenv("HOME");
+    const QByteArray sProgram = qgetenv("PLANWRIGHT_HOME");
+    const QByteArray sConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(oHome.path()));
+    qunsetenv("PLANWRIGHT_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    m_View.Boxes.reset();
+    bool bSaved = false;
+    QTimer oLook;
+    connect(&oLook, &QTimer::timeout, this, [&] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!pBox)
+            return;
+        bSaved = Save(pBox->grab(), QStringLiteral("first-start.png"));
+        pBox->accept();
+    });
+    oLook.start(10);
+    FirstStart::Run();
+    oLook.stop();
+    m_View.Boxes = std::make_unique<MsgBoxRecorder>();
+    qputenv("HOME", sHome);
+    qputenv("PLANWRIGHT_HOME", sProgram);
+    qputenv("XDG_CONFIG_HOME", sConfig);
+    QVERIFY(bSaved);
 }
 
 bool tst_Screenshots::SaveInMainWindow(mdiManager& oMain, MdiChild& fChild, const QString& sName) const
