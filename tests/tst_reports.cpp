@@ -1,10 +1,12 @@
 // The report engine end to end: templates filled from real record sets, written as PDF, RTF,
 // Word and Excel files and read back by independent tools, the viewer, and the failures.
+#include "app/mdiManager.h"
 #include "data/NullValue.h"
 #include "data/RecSource.h"
 #include "data/RecordSet.h"
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
+#include "data/clsPickList.h"
 #include "reports/DisplayFormat.h"
 #include "reports/ReportExporter.h"
 #include "reports/ReportFonts.h"
@@ -15,11 +17,17 @@
 #include "reports/XlsWorkbookWriter.h"
 #include "reports/clsReports.h"
 #include "reports/frmRptViewer.h"
+#include "tasks/clsTasks.h"
+#include "tasks/frmTasks.h"
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QDir>
 #include <QDirIterator>
@@ -212,6 +220,7 @@ private Q_SLOTS:
     void printWithoutPrinterSaysSo();
     void viewerOpensAWindowEachTime();
     void viewerPagesThrough();
+    void viewerOpensInFrontAtTopLeft();
     void longNotesFlowOntoMorePages();
     void fontTable_data();
     void fontTable();
@@ -239,7 +248,7 @@ private:
     QString ReportsFolder() const { return m_Home->filePath(QStringLiteral("Reports")); }
 
     std::unique_ptr<TestDatabase> m_Db;
-    std::unique_ptr<clsDataService> m_Service;
+    std::shared_ptr<clsDataService> m_Service;
     std::vector<std::unique_ptr<clsDataProvider>> m_Providers;
     std::unique_ptr<QTemporaryDir> m_Home;
     std::unique_ptr<MsgBoxRecorder> m_Boxes;
@@ -277,7 +286,7 @@ void tst_Reports::initTestCase()
     const QString sProject = QStringLiteral("INSERT INTO Projects (Name, Description, Start, Manager) VALUES (?, ?, ?, ?)");
     m_Db->Exec(sProject, {"Apollo", "Launch of the new product line", QDate(2026, 1, 1), "Ellen Marsh"});
     m_Db->Exec(sProject, {"Borealis", "Office move", QDate(2026, 2, 1), "Ellen Marsh"});
-    m_Service = std::make_unique<clsDataService>();
+    m_Service = std::make_shared<clsDataService>();
     QString sMsg;
     QVERIFY2(m_Service->Init(m_Db->DsnPath(), sMsg), qPrintable(sMsg));
 }
@@ -812,6 +821,38 @@ void tst_Reports::viewerPagesThrough()
     QTest::mouseClick(pLast, Qt::LeftButton);
     QCOMPARE(pViewer->CurrentPage(), 5);
     QVERIFY(!pNext->isEnabled());
+}
+
+// Opened from the master list in the main window, the viewer is the window in front, and shows
+// its page from the top-left corner on.
+void tst_Reports::viewerOpensInFrontAtTopLeft()
+{
+    mdiManager oMain;
+    oMain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oMain));
+    auto pPick = std::make_shared<clsPickList>();
+    pPick->Init(*m_Service);
+    clsTasks oTasks;
+    oTasks.Init(m_Service, nullptr, pPick, nullptr);
+    oTasks.Show(QString());
+    QTRY_VERIFY(!oTasks.TaskData()->IsLoading());
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(oTasks.Window()->cmdReport(2), Qt::LeftButton);
+        QMdiSubWindow* pFront = oMain.MdiArea()->subWindowList(QMdiArea::StackingOrder).last();
+        auto* pViewer = qobject_cast<frmRptViewer*>(pFront->widget());
+        QVERIFY2(pViewer, qPrintable(pFront->windowTitle()));
+        QCOMPARE(oMain.MdiArea()->activeSubWindow(), pFront);
+        // The keys go to the viewer, so nothing brings the list back in front of it.
+        QVERIFY(pViewer->isAncestorOf(QApplication::focusWidget()));
+        auto* pPages = pViewer->findChild<ReportPageView*>(QStringLiteral("cryViewer"));
+        const QWidget* pPaper = pPages->findChild<QLabel*>(QStringLiteral("lblPaper"));
+        QCoreApplication::processEvents();
+        QCOMPARE(pPages->horizontalScrollBar()->value(), 0);
+        QCOMPARE(pPages->verticalScrollBar()->value(), 0);
+        const QPoint ptPaper = pPaper->mapTo(pPages->viewport(), QPoint(0, 0));
+        QVERIFY2(ptPaper.x() >= 0 && ptPaper.y() >= 0, qPrintable(QStringLiteral("%1,%2").arg(ptPaper.x()).arg(ptPaper.y())));
+    }
+    QVERIFY(m_Boxes->Requests().isEmpty());
 }
 
 void tst_Reports::longNotesFlowOntoMorePages()
