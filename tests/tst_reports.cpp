@@ -1,5 +1,6 @@
 // The report engine end to end: templates filled from real record sets, written as PDF, RTF,
 // Word and Excel files and read back by independent tools, the viewer, and the failures.
+#include "app/FolderOpener.h"
 #include "app/mdiManager.h"
 #include "data/NullValue.h"
 #include "data/RecSource.h"
@@ -209,6 +210,8 @@ private Q_SLOTS:
 
     void exportPaths_data();
     void exportPaths();
+    void exportNamesItsFile_data();
+    void exportNamesItsFile();
     void rtfAndWordReadBack_data();
     void rtfAndWordReadBack();
     void excelReadsBackWithDates();
@@ -246,6 +249,8 @@ private:
     void WriteIni(const QString& sTemplates, const QString& sReports) const;
     QString Pdf(const RecordSet& oRS, long tRptType, long tRptSubType = -1, const QString& sSample = QString());
     QString ReportsFolder() const { return m_Home->filePath(QStringLiteral("Reports")); }
+    // The one box of a finished export is the notice naming sPath; it is taken off the recorder.
+    bool TookSavedNotice(const QString& sPath);
 
     std::unique_ptr<TestDatabase> m_Db;
     std::shared_ptr<clsDataService> m_Service;
@@ -378,7 +383,7 @@ QString tst_Reports::Pdf(const RecordSet& oRS, long tRptType, long tRptSubType, 
 {
     clsReports().DoReport(oRS, tRptType, rmExport, QStringLiteral("out"), tRptSubType, etPdf, QString());
     const QString sPath = ReportsFolder() + QStringLiteral("/out.pdf");
-    if (!QFile::exists(sPath))
+    if (!QFile::exists(sPath) || !TookSavedNotice(sPath))
         return QString();
     // Where PLANWRIGHT_REPORT_SAMPLES names a folder, the PDFs are kept there to be looked at.
     const QString sSamples = qEnvironmentVariable("PLANWRIGHT_REPORT_SAMPLES");
@@ -392,6 +397,20 @@ QString tst_Reports::Pdf(const RecordSet& oRS, long tRptType, long tRptSubType, 
     QFile::remove(sPath);
     // Compatibility forms undo the ligatures ("ﬃ") that the PDF text carries.
     return QString::fromUtf8(oTool.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+bool tst_Reports::TookSavedNotice(const QString& sPath)
+{
+    const QList<MsgBox::Request> aBoxes = m_Boxes->Requests();
+    const QStringList vTexts = m_Boxes->Texts();
+    m_Boxes->Clear();
+    if (aBoxes.size() != 1) {
+        qWarning("boxes: %s", qPrintable(vTexts.join(QLatin1Char('\n'))));
+        return false;
+    }
+    const MsgBox::Request& o = aBoxes.first();
+    return o.Text == QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(sPath))
+           && o.IconKind == MsgBox::Icon::Information && o.Title == MsgBox::ProgramTitle();
 }
 
 void tst_Reports::displayFormat_data()
@@ -622,7 +641,7 @@ void tst_Reports::exportPaths()
     QFETCH(QString, sExpected);
     RecordSet& oRS = Rows(rsTasksOf, QStringLiteral("Ana Lima"));
     clsReports().DoReport(oRS, rtAssignments, rmExport, sOutputName, 0, tExpType, sFolderName);
-    QVERIFY2(m_Boxes->Requests().isEmpty(), qPrintable(m_Boxes->Texts().join('\n')));
+    QVERIFY(TookSavedNotice(ReportsFolder() + QLatin1Char('/') + sExpected));
     QVERIFY2(QFileInfo(ReportsFolder() + QLatin1Char('/') + sExpected).size() > 0, qPrintable(sExpected));
     // Nothing else was written, inside the home folder or beside it.
     QStringList asFiles;
@@ -630,6 +649,49 @@ void tst_Reports::exportPaths()
         asFiles << QDir(m_Home->path()).relativeFilePath(it.next());
     asFiles.removeAll(QStringLiteral("Planwright.ini"));
     QCOMPARE(asFiles, QStringList{QStringLiteral("Reports/") + sExpected});
+}
+
+void tst_Reports::exportNamesItsFile_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("afterwards");
+    QTest::newRow("OK") << int(QMessageBox::Ok) << true << QString();
+    QTest::newRow("Open Folder") << int(QMessageBox::Open) << true << QString();
+    QTest::newRow("Open Folder, the desktop cannot") << int(QMessageBox::Open) << false
+                                                     << "The folder \"%1\" could not be opened.";
+}
+
+// The finished export says where the file went; its Open Folder button opens that folder.
+void tst_Reports::exportNamesItsFile()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, opens);
+    QFETCH(QString, afterwards);
+    QList<QUrl> aOpened;
+    FolderOpener::SetOpener([&aOpened, opens](const QUrl& oUrl) {
+        aOpened << oUrl;
+        return opens;
+    });
+    const auto oRestore = qScopeGuard([] { FolderOpener::SetOpener({}); });
+    m_Boxes->Answer(QMessageBox::StandardButton(answer));
+    clsReports().DoReport(Rows(rsTasksOf, QStringLiteral("Ana Lima")), rtAssignments, rmExport,
+                          QStringLiteral("Proj Asgn for Ana Lima"), 0, etWord, QStringLiteral("Ana Lima"));
+
+    const QString sFolder = ReportsFolder() + QStringLiteral("/Ana Lima");
+    const QString sPath = sFolder + QStringLiteral("/Proj Asgn for Ana Lima.doc");
+    QVERIFY(QFileInfo(sPath).size() > 0);
+    QVERIFY(!m_Boxes->Requests().isEmpty());
+    const MsgBox::Request oNotice = m_Boxes->Requests().first();
+    QCOMPARE(oNotice.Text, QStringLiteral("The report was saved as %1.").arg(sPath));
+    QCOMPARE(oNotice.IconKind, MsgBox::Icon::Information);
+    QCOMPARE(oNotice.Buttons, QMessageBox::Open | QMessageBox::Ok);
+    QCOMPARE(oNotice.Captions, (MsgBox::ButtonCaptions{{QMessageBox::Open, QStringLiteral("Open Folder")}}));
+    QCOMPARE(aOpened, answer == QMessageBox::Open ? QList<QUrl>{QUrl::fromLocalFile(sFolder)} : QList<QUrl>());
+    QStringList vAfterwards = m_Boxes->Texts().mid(1);
+    QCOMPARE(vAfterwards, afterwards.isEmpty() ? QStringList() : QStringList{afterwards.arg(sFolder)});
+    if (!afterwards.isEmpty())
+        QCOMPARE(m_Boxes->Requests().last().IconKind, MsgBox::Icon::Error);
 }
 
 void tst_Reports::rtfAndWordReadBack_data()
@@ -655,8 +717,8 @@ void tst_Reports::rtfAndWordReadBack()
     QFETCH(QStringList, asInOrder);
     RecordSet& oRS = Rows(rsTasksOf, tRptType == rtTask ? QStringLiteral("Ben Ode") : QStringLiteral("Ana Lima"));
     clsReports().DoReport(oRS, tRptType, rmExport, QStringLiteral("out"), tRptSubType, tExpType, QStringLiteral("Lab"));
-    QVERIFY(m_Boxes->Requests().isEmpty());
     const QString sPath = ReportsFolder() + QStringLiteral("/Lab/out") + clsReports::Extension(tExpType);
+    QVERIFY(TookSavedNotice(sPath));
     QFile oFile(sPath);
     QVERIFY2(oFile.open(QIODevice::ReadOnly), qPrintable(sPath));
     const QByteArray baRtf = oFile.readAll();
@@ -691,8 +753,8 @@ void tst_Reports::excelReadsBackWithDates()
     RecordSet& oRS = Rows(rsTasksOf, QStringLiteral("Ana Lima"));
     clsReports().DoReport(oRS, rtAssignments, rmExport, QStringLiteral("Proj Asgn for Ana Lima"), 0, etExcel,
                           QStringLiteral("Ana Lima"));
-    QVERIFY(m_Boxes->Requests().isEmpty());
     const QString sPath = ReportsFolder() + QStringLiteral("/Ana Lima/Proj Asgn for Ana Lima.xls");
+    QVERIFY(TookSavedNotice(sPath));
     const QString sScript = QStringLiteral(
         "import sys, xlrd\n"
         "b = xlrd.open_workbook(sys.argv[1]); s = b.sheet_by_index(0)\n"
@@ -1104,8 +1166,8 @@ void tst_Reports::rtfHoldsEveryRowOnceInOrder()
     QFETCH(bool, bLibreOffice);
     RecordSet& oRS = BulkTasks({{"Ana Lima", 70}, {"Ben Ode", 1}, {"Cy Pratt", 45}});
     clsReports().DoReport(oRS, rtTaskMaster, rmExport, QStringLiteral("out"), -1, tExpType, QString());
-    QVERIFY2(m_Boxes->Requests().isEmpty(), qPrintable(m_Boxes->Texts().join('\n')));
     const QString sPath = ReportsFolder() + QStringLiteral("/out") + clsReports::Extension(tExpType);
+    QVERIFY(TookSavedNotice(sPath));
     QFile oFile(sPath);
     QVERIFY(oFile.open(QIODevice::ReadOnly));
     const QByteArray baRtf = oFile.readAll();
