@@ -1,5 +1,6 @@
 #include "app/PlanwrightApplication.h"
 
+#include "app/AccessibleApplication.h"
 #include "app/AppError.h"
 #include "app/MsgBox.h"
 #include "data/DatabaseFault.h"
@@ -12,6 +13,7 @@ bool gbEndedByError = false;
 
 PlanwrightApplication::PlanwrightApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    AccessibleApplication::Install();
 }
 
 bool PlanwrightApplication::notify(QObject* pReceiver, QEvent* pEvent)

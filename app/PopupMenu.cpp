@@ -1,10 +1,17 @@
 #include "app/PopupMenu.h"
 
+#include "app/AccessibleApplication.h"
+
 #include <QAction>
 
 PopupMenu::PopupMenu(const QString& sTitle, const QString& sPrefix, const QStringList& vEntries, QWidget* pParent)
-    : QMenu(sTitle, pParent)
+    : QMenu(sTitle)
 {
+    // Without a parent widget the open menu is a child of the application to screen readers,
+    // as its other windows are; the window that asked for it still owns it.
+    AccessibleApplication::Install();
+    if (pParent)
+        connect(pParent, &QObject::destroyed, this, [this] { delete this; });
     setObjectName(QStringLiteral("mnuPop"));
     setAccessibleName(sTitle);
     for (int i = 0; i < vEntries.size(); ++i) {

@@ -7,7 +7,8 @@
 class QAction;
 
 // A window's popup menu built from its entries in order ("-" is a separator). Each entry is
-// named prefix + "(index)" and its choice is reported as Clicked(index).
+// named prefix + "(index)" and its choice is reported as Clicked(index). It lives as long as
+// the widget it was made for.
 class PopupMenu : public QMenu
 {
     Q_OBJECT

@@ -4,6 +4,8 @@
 
 #include "app/AppError.h"
 #include "app/ListControl.h"
+#include "app/MdiChild.h"
+#include "app/mdiManager.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -20,6 +22,14 @@ namespace {
 bool gbHourglassActive = false;
 
 QSize goMainClientSize;
+
+// Where a window of oSize stands in the middle of oArea; one larger than its area keeps its
+// title bar in reach.
+QPoint CentredIn(const QRect& oArea, const QSize& oSize)
+{
+    return {oArea.left() + std::max(0, (oArea.width() - oSize.width()) / 2),
+            oArea.top() + std::max(0, (oArea.height() - oSize.height()) / 2)};
+}
 
 bool HasGuiApplication()
 {
@@ -103,17 +113,25 @@ void CenterForm(QWidget* pForm)
         pFrame = pFrame->parentWidget();
     if (!pFrame)
         return;
-    QRect oArea(QPoint(0, 0), goMainClientSize);
-    if (!qobject_cast<QMdiSubWindow*>(pFrame)) {
-        QScreen* pScreen = pFrame->screen();
-        if (!pScreen)
-            return;
-        oArea = pScreen->geometry();
-    }
     const QSize oSize = pFrame->frameGeometry().size();
-    // A window larger than its area keeps its title bar in reach.
-    pFrame->move(oArea.left() + std::max(0, (oArea.width() - oSize.width()) / 2),
-                 oArea.top() + std::max(0, (oArea.height() - oSize.height()) / 2));
+    if (qobject_cast<QMdiSubWindow*>(pFrame)) {
+        pFrame->move(CentredIn(QRect(QPoint(0, 0), goMainClientSize), oSize));
+        return;
+    }
+    QScreen* pScreen = pFrame->screen();
+    if (!pScreen)
+        return;
+    // A dialog belongs over the main window, where the user's work is; it stays on the screen.
+    const mdiManager* pMain = MdiChild::OpenMainWindow();
+    const bool bOverMain = pMain && pMain != pFrame;
+    const QRect oArea = bOverMain ? pMain->frameGeometry() : pScreen->geometry();
+    QPoint ptAt = CentredIn(oArea, oSize);
+    if (bOverMain) {
+        const QRect oScreen = pScreen->availableGeometry();
+        ptAt.setX(std::max(oScreen.left(), std::min(ptAt.x(), oScreen.right() + 1 - oSize.width())));
+        ptAt.setY(std::max(oScreen.top(), std::min(ptAt.y(), oScreen.bottom() + 1 - oSize.height())));
+    }
+    pFrame->move(ptAt);
 }
 
 void SetMainClientSize(const QSize& oSize)

@@ -47,7 +47,8 @@ private:
 };
 
 // Moves a window, without resizing it, to the middle of its area: the main window's
-// remembered client area for a child window inside it, otherwise the screen.
+// remembered client area for a child window inside it; the main window, within the screen,
+// for a window of its own while the main window is open; otherwise the screen.
 void CenterForm(QWidget* pForm);
 
 // The main window's client area in pixels, kept up to date by the main window.

@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
@@ -94,15 +93,9 @@ mdiManager::mdiManager(QWidget* pParent) : QMainWindow(pParent)
     pRow->addWidget(m_picSource);
     setCentralWidget(pCentral);
 
-    m_mnuPop = new QMenu(QStringLiteral("PopUp"), this);
-    m_mnuPop->setObjectName(QStringLiteral("mnuPop"));
-    m_mnuPop->setAccessibleName(QStringLiteral("PopUp"));
-    const QString vItems[2] = {QStringLiteral("Cascade Windows"), QStringLiteral("Close Windows")};
-    for (int i = 0; i < 2; ++i) {
-        m_mnuPopUp[i] = m_mnuPop->addAction(vItems[i]);
-        m_mnuPopUp[i]->setObjectName(QStringLiteral("mnuPopUp(%1)").arg(i));
-        connect(m_mnuPopUp[i], &QAction::triggered, this, [this, i] { mnuPopUp_Click(i); });
-    }
+    m_mnuPop = new PopupMenu(QStringLiteral("PopUp"), QStringLiteral("mnuPopUp"),
+                             {QStringLiteral("Cascade Windows"), QStringLiteral("Close Windows")}, this);
+    connect(m_mnuPop, &PopupMenu::Clicked, this, &mdiManager::mnuPopUp_Click);
 
     resize(Twips::ToPixels(14445, iDpiX), Twips::ToPixels(11130, iDpiY));
     move(Twips::ToPixels(400, iDpiX), Twips::ToPixels(0, iDpiY));
@@ -165,7 +158,7 @@ QToolButton* mdiManager::cmdAction(int iIndex) const
 
 QAction* mdiManager::mnuPopUp(int iIndex) const
 {
-    return iIndex >= 0 && iIndex < 2 ? m_mnuPopUp[iIndex] : nullptr;
+    return m_mnuPop->Entry(iIndex);
 }
 
 void mdiManager::SetActionEnabled(int iIndex, bool bEnabled)

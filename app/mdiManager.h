@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PopupMenu.h"
+
 #include <QMainWindow>
 
 class QAction;
@@ -72,6 +74,5 @@ private:
     QListWidget* m_lstTask = nullptr;
     QListWidget* m_lstSources = nullptr;
     QToolButton* m_cmdAction[ActionCount] = {};
-    QMenu* m_mnuPop = nullptr;
-    QAction* m_mnuPopUp[2] = {};
+    PopupMenu* m_mnuPop = nullptr;
 };

@@ -63,6 +63,7 @@ int AgentCharacter::StepTime(const AgentCharacterFile::Step& oStep)
 
 AgentCharacter::~AgentCharacter()
 {
+    delete m_Menu;
     ++m_Generation;
     m_Audio.Stop();
     m_Recogniser.disconnect(this);
@@ -349,7 +350,8 @@ bool AgentCharacter::Listen(bool bListen)
 void AgentCharacter::OpenCommandMenu(const QPoint& ptGlobal)
 {
     delete m_Menu;
-    m_Menu = new QMenu(m_Window.get());
+    // Without a parent widget the open menu is a child of the application to screen readers.
+    m_Menu = new QMenu;
     m_Menu->setObjectName(QStringLiteral("mnuAgentCommands"));
     m_Menu->setAccessibleName(m_Commands.Caption().isEmpty() ? m_File.Name() : m_Commands.Caption());
     m_Menu->setAttribute(Qt::WA_DeleteOnClose);

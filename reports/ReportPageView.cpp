@@ -3,9 +3,11 @@
 #include "reports/ReportLayout.h"
 #include "reports/ReportRenderer.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -64,6 +66,17 @@ void ReportPageView::Clear()
     m_Paper->clear();
     m_Paper->adjustSize();
     m_DrawnPage = 0;
+}
+
+void ReportPageView::ShowTopLeft()
+{
+    // The desk takes the sheet's new size when its layout runs; scrolled before that, the
+    // view would keep an offset into the page.
+    if (QLayout* pLayout = widget()->layout())
+        pLayout->activate();
+    QCoreApplication::sendPostedEvents(widget(), QEvent::LayoutRequest);
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 // The whole sheet at the zoom: 1 is the paper's own size on this screen.

@@ -26,6 +26,8 @@ public:
     void Redraw();
     // Lets the picture go.
     void Clear();
+    // Scrolled to the sheet's top-left corner, as it lies once laid out at its present size.
+    void ShowTopLeft();
 
     // The page whose picture the view holds; 0 for none.
     int DrawnPage() const { return m_DrawnPage; }

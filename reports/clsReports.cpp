@@ -1,5 +1,6 @@
 #include "reports/clsReports.h"
 
+#include "app/FolderOpener.h"
 #include "app/MsgBox.h"
 #include "app/ProgramClock.h"
 #include "app/basMain.h"
@@ -181,6 +182,18 @@ void clsReports::ExportReport(const RecordSet& oRS, ReportLayout& oReport, const
     // Without a fault the user cancelled.
     if (!bDone && !sError.isEmpty())
         Fail(sError);
+    if (bDone)
+        TellSaved(sPath);
+}
+
+void clsReports::TellSaved(const QString& sPath)
+{
+    const QString sFolder = QFileInfo(sPath).absolutePath();
+    const auto eAnswer = MsgBox::Show(QStringLiteral("The report was saved as %1.").arg(Native(sPath)),
+                                      MsgBox::Icon::Information, QMessageBox::Open | QMessageBox::Ok, QString(),
+                                      {{QMessageBox::Open, QStringLiteral("Open Folder")}});
+    if (eAnswer == QMessageBox::Open && !FolderOpener::Open(sFolder))
+        Fail(QStringLiteral("The folder \"%1\" could not be opened.").arg(Native(sFolder)));
 }
 
 void clsReports::PrintReport(const RecordSet& oRS, ReportLayout& oReport, const QString& sTemplate)

@@ -33,7 +33,8 @@ struct ReportRequest
 
 // Runs one report: fills the template of a report key with the rows of a record set, then
 // shows it in a viewer window, exports it to the report output folder, or prints it.
-// Failures (template, folder, printer) are told in a message box and the program goes on.
+// Failures (template, folder, printer) are told in a message box and the program goes on; a
+// finished export names its file.
 class clsReports : public QObject
 {
     Q_OBJECT
@@ -70,6 +71,8 @@ private:
     void ExportReport(const RecordSet& oRS, ReportLayout& oReport, const QString& sTemplate,
                       const QString& sRptOutputName, long tExpType, const QString& sFolderName);
     void PrintReport(const RecordSet& oRS, ReportLayout& oReport, const QString& sTemplate);
+    // Names the file an export wrote, with a button that opens its folder.
+    static void TellSaved(const QString& sPath);
 
     clsProgConfig mo_ProgConfig;
 };

@@ -1,5 +1,7 @@
 #include "reports/frmRptProgress.h"
 
+#include "app/basMain.h"
+
 #include <QProgressDialog>
 
 frmRptProgress::frmRptProgress(const QString& sReportName)
@@ -14,6 +16,9 @@ frmRptProgress::frmRptProgress(const QString& sReportName)
     m_Dialog->setAutoClose(false);
     m_Dialog->setAutoReset(false);
     m_Dialog->setValue(0);
+    // Placed at its own size now, as the dialog shows itself later.
+    m_Dialog->resize(m_Dialog->sizeHint());
+    basMain::CenterForm(m_Dialog.get());
 }
 
 frmRptProgress::~frmRptProgress() = default;

@@ -151,10 +151,18 @@ void frmRptViewer::ShowWindow()
         pChild->setAttribute(Qt::WA_DeleteOnClose);
         basMain::CenterForm(pChild);
         pChild->show();
+        // In front, with the focus inside: a focus left in the window the report came from
+        // would bring that window back in front of the viewer.
+        pChild->raise();
+        pMain->MdiArea()->setActiveSubWindow(pChild);
     } else {
         basMain::CenterForm(this);
         show();
+        raise();
+        activateWindow();
     }
+    cryViewer->setFocus(Qt::OtherFocusReason);
+    cryViewer->ShowTopLeft();
 }
 
 void frmRptViewer::timLayout_Timeout()

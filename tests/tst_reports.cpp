@@ -1,10 +1,13 @@
 // The report engine end to end: templates filled from real record sets, written as PDF, RTF,
 // Word and Excel files and read back by independent tools, the viewer, and the failures.
+#include "app/FolderOpener.h"
+#include "app/mdiManager.h"
 #include "data/NullValue.h"
 #include "data/RecSource.h"
 #include "data/RecordSet.h"
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
+#include "data/clsPickList.h"
 #include "reports/DisplayFormat.h"
 #include "reports/ReportExporter.h"
 #include "reports/ReportFonts.h"
@@ -15,11 +18,17 @@
 #include "reports/XlsWorkbookWriter.h"
 #include "reports/clsReports.h"
 #include "reports/frmRptViewer.h"
+#include "tasks/clsTasks.h"
+#include "tasks/frmTasks.h"
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QDir>
 #include <QDirIterator>
@@ -201,6 +210,8 @@ private Q_SLOTS:
 
     void exportPaths_data();
     void exportPaths();
+    void exportNamesItsFile_data();
+    void exportNamesItsFile();
     void rtfAndWordReadBack_data();
     void rtfAndWordReadBack();
     void excelReadsBackWithDates();
@@ -212,6 +223,7 @@ private Q_SLOTS:
     void printWithoutPrinterSaysSo();
     void viewerOpensAWindowEachTime();
     void viewerPagesThrough();
+    void viewerOpensInFrontAtTopLeft();
     void longNotesFlowOntoMorePages();
     void fontTable_data();
     void fontTable();
@@ -237,9 +249,11 @@ private:
     void WriteIni(const QString& sTemplates, const QString& sReports) const;
     QString Pdf(const RecordSet& oRS, long tRptType, long tRptSubType = -1, const QString& sSample = QString());
     QString ReportsFolder() const { return m_Home->filePath(QStringLiteral("Reports")); }
+    // The one box of a finished export is the notice naming sPath; it is taken off the recorder.
+    bool TookSavedNotice(const QString& sPath);
 
     std::unique_ptr<TestDatabase> m_Db;
-    std::unique_ptr<clsDataService> m_Service;
+    std::shared_ptr<clsDataService> m_Service;
     std::vector<std::unique_ptr<clsDataProvider>> m_Providers;
     std::unique_ptr<QTemporaryDir> m_Home;
     std::unique_ptr<MsgBoxRecorder> m_Boxes;
@@ -277,7 +291,7 @@ void tst_Reports::initTestCase()
     const QString sProject = QStringLiteral("INSERT INTO Projects (Name, Description, Start, Manager) VALUES (?, ?, ?, ?)");
     m_Db->Exec(sProject, {"Apollo", "Launch of the new product line", QDate(2026, 1, 1), "Ellen Marsh"});
     m_Db->Exec(sProject, {"Borealis", "Office move", QDate(2026, 2, 1), "Ellen Marsh"});
-    m_Service = std::make_unique<clsDataService>();
+    m_Service = std::make_shared<clsDataService>();
     QString sMsg;
     QVERIFY2(m_Service->Init(m_Db->DsnPath(), sMsg), qPrintable(sMsg));
 }
@@ -369,7 +383,7 @@ QString tst_Reports::Pdf(const RecordSet& oRS, long tRptType, long tRptSubType, 
 {
     clsReports().DoReport(oRS, tRptType, rmExport, QStringLiteral("out"), tRptSubType, etPdf, QString());
     const QString sPath = ReportsFolder() + QStringLiteral("/out.pdf");
-    if (!QFile::exists(sPath))
+    if (!QFile::exists(sPath) || !TookSavedNotice(sPath))
         return QString();
     // Where PLANWRIGHT_REPORT_SAMPLES names a folder, the PDFs are kept there to be looked at.
     const QString sSamples = qEnvironmentVariable("PLANWRIGHT_REPORT_SAMPLES");
@@ -383,6 +397,20 @@ QString tst_Reports::Pdf(const RecordSet& oRS, long tRptType, long tRptSubType, 
     QFile::remove(sPath);
     // Compatibility forms undo the ligatures ("ﬃ") that the PDF text carries.
     return QString::fromUtf8(oTool.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+bool tst_Reports::TookSavedNotice(const QString& sPath)
+{
+    const QList<MsgBox::Request> aBoxes = m_Boxes->Requests();
+    const QStringList vTexts = m_Boxes->Texts();
+    m_Boxes->Clear();
+    if (aBoxes.size() != 1) {
+        qWarning("boxes: %s", qPrintable(vTexts.join(QLatin1Char('\n'))));
+        return false;
+    }
+    const MsgBox::Request& o = aBoxes.first();
+    return o.Text == QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(sPath))
+           && o.IconKind == MsgBox::Icon::Information && o.Title == MsgBox::ProgramTitle();
 }
 
 void tst_Reports::displayFormat_data()
@@ -613,7 +641,7 @@ void tst_Reports::exportPaths()
     QFETCH(QString, sExpected);
     RecordSet& oRS = Rows(rsTasksOf, QStringLiteral("Ana Lima"));
     clsReports().DoReport(oRS, rtAssignments, rmExport, sOutputName, 0, tExpType, sFolderName);
-    QVERIFY2(m_Boxes->Requests().isEmpty(), qPrintable(m_Boxes->Texts().join('\n')));
+    QVERIFY(TookSavedNotice(ReportsFolder() + QLatin1Char('/') + sExpected));
     QVERIFY2(QFileInfo(ReportsFolder() + QLatin1Char('/') + sExpected).size() > 0, qPrintable(sExpected));
     // Nothing else was written, inside the home folder or beside it.
     QStringList asFiles;
@@ -621,6 +649,49 @@ void tst_Reports::exportPaths()
         asFiles << QDir(m_Home->path()).relativeFilePath(it.next());
     asFiles.removeAll(QStringLiteral("Planwright.ini"));
     QCOMPARE(asFiles, QStringList{QStringLiteral("Reports/") + sExpected});
+}
+
+void tst_Reports::exportNamesItsFile_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("afterwards");
+    QTest::newRow("OK") << int(QMessageBox::Ok) << true << QString();
+    QTest::newRow("Open Folder") << int(QMessageBox::Open) << true << QString();
+    QTest::newRow("Open Folder, the desktop cannot") << int(QMessageBox::Open) << false
+                                                     << "The folder \"%1\" could not be opened.";
+}
+
+// The finished export says where the file went; its Open Folder button opens that folder.
+void tst_Reports::exportNamesItsFile()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, opens);
+    QFETCH(QString, afterwards);
+    QList<QUrl> aOpened;
+    FolderOpener::SetOpener([&aOpened, opens](const QUrl& oUrl) {
+        aOpened << oUrl;
+        return opens;
+    });
+    const auto oRestore = qScopeGuard([] { FolderOpener::SetOpener({}); });
+    m_Boxes->Answer(QMessageBox::StandardButton(answer));
+    clsReports().DoReport(Rows(rsTasksOf, QStringLiteral("Ana Lima")), rtAssignments, rmExport,
+                          QStringLiteral("Proj Asgn for Ana Lima"), 0, etWord, QStringLiteral("Ana Lima"));
+
+    const QString sFolder = ReportsFolder() + QStringLiteral("/Ana Lima");
+    const QString sPath = sFolder + QStringLiteral("/Proj Asgn for Ana Lima.doc");
+    QVERIFY(QFileInfo(sPath).size() > 0);
+    QVERIFY(!m_Boxes->Requests().isEmpty());
+    const MsgBox::Request oNotice = m_Boxes->Requests().first();
+    QCOMPARE(oNotice.Text, QStringLiteral("The report was saved as %1.").arg(sPath));
+    QCOMPARE(oNotice.IconKind, MsgBox::Icon::Information);
+    QCOMPARE(oNotice.Buttons, QMessageBox::Open | QMessageBox::Ok);
+    QCOMPARE(oNotice.Captions, (MsgBox::ButtonCaptions{{QMessageBox::Open, QStringLiteral("Open Folder")}}));
+    QCOMPARE(aOpened, answer == QMessageBox::Open ? QList<QUrl>{QUrl::fromLocalFile(sFolder)} : QList<QUrl>());
+    QStringList vAfterwards = m_Boxes->Texts().mid(1);
+    QCOMPARE(vAfterwards, afterwards.isEmpty() ? QStringList() : QStringList{afterwards.arg(sFolder)});
+    if (!afterwards.isEmpty())
+        QCOMPARE(m_Boxes->Requests().last().IconKind, MsgBox::Icon::Error);
 }
 
 void tst_Reports::rtfAndWordReadBack_data()
@@ -646,8 +717,8 @@ void tst_Reports::rtfAndWordReadBack()
     QFETCH(QStringList, asInOrder);
     RecordSet& oRS = Rows(rsTasksOf, tRptType == rtTask ? QStringLiteral("Ben Ode") : QStringLiteral("Ana Lima"));
     clsReports().DoReport(oRS, tRptType, rmExport, QStringLiteral("out"), tRptSubType, tExpType, QStringLiteral("Lab"));
-    QVERIFY(m_Boxes->Requests().isEmpty());
     const QString sPath = ReportsFolder() + QStringLiteral("/Lab/out") + clsReports::Extension(tExpType);
+    QVERIFY(TookSavedNotice(sPath));
     QFile oFile(sPath);
     QVERIFY2(oFile.open(QIODevice::ReadOnly), qPrintable(sPath));
     const QByteArray baRtf = oFile.readAll();
@@ -682,8 +753,8 @@ void tst_Reports::excelReadsBackWithDates()
     RecordSet& oRS = Rows(rsTasksOf, QStringLiteral("Ana Lima"));
     clsReports().DoReport(oRS, rtAssignments, rmExport, QStringLiteral("Proj Asgn for Ana Lima"), 0, etExcel,
                           QStringLiteral("Ana Lima"));
-    QVERIFY(m_Boxes->Requests().isEmpty());
     const QString sPath = ReportsFolder() + QStringLiteral("/Ana Lima/Proj Asgn for Ana Lima.xls");
+    QVERIFY(TookSavedNotice(sPath));
     const QString sScript = QStringLiteral(
         "import sys, xlrd\n"
         "b = xlrd.open_workbook(sys.argv[1]); s = b.sheet_by_index(0)\n"
@@ -812,6 +883,38 @@ void tst_Reports::viewerPagesThrough()
     QTest::mouseClick(pLast, Qt::LeftButton);
     QCOMPARE(pViewer->CurrentPage(), 5);
     QVERIFY(!pNext->isEnabled());
+}
+
+// Opened from the master list in the main window, the viewer is the window in front, and shows
+// its page from the top-left corner on.
+void tst_Reports::viewerOpensInFrontAtTopLeft()
+{
+    mdiManager oMain;
+    oMain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oMain));
+    auto pPick = std::make_shared<clsPickList>();
+    pPick->Init(*m_Service);
+    clsTasks oTasks;
+    oTasks.Init(m_Service, nullptr, pPick, nullptr);
+    oTasks.Show(QString());
+    QTRY_VERIFY(!oTasks.TaskData()->IsLoading());
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(oTasks.Window()->cmdReport(2), Qt::LeftButton);
+        QMdiSubWindow* pFront = oMain.MdiArea()->subWindowList(QMdiArea::StackingOrder).last();
+        auto* pViewer = qobject_cast<frmRptViewer*>(pFront->widget());
+        QVERIFY2(pViewer, qPrintable(pFront->windowTitle()));
+        QCOMPARE(oMain.MdiArea()->activeSubWindow(), pFront);
+        // The keys go to the viewer, so nothing brings the list back in front of it.
+        QVERIFY(pViewer->isAncestorOf(QApplication::focusWidget()));
+        auto* pPages = pViewer->findChild<ReportPageView*>(QStringLiteral("cryViewer"));
+        const QWidget* pPaper = pPages->findChild<QLabel*>(QStringLiteral("lblPaper"));
+        QCoreApplication::processEvents();
+        QCOMPARE(pPages->horizontalScrollBar()->value(), 0);
+        QCOMPARE(pPages->verticalScrollBar()->value(), 0);
+        const QPoint ptPaper = pPaper->mapTo(pPages->viewport(), QPoint(0, 0));
+        QVERIFY2(ptPaper.x() >= 0 && ptPaper.y() >= 0, qPrintable(QStringLiteral("%1,%2").arg(ptPaper.x()).arg(ptPaper.y())));
+    }
+    QVERIFY(m_Boxes->Requests().isEmpty());
 }
 
 void tst_Reports::longNotesFlowOntoMorePages()
@@ -1063,8 +1166,8 @@ void tst_Reports::rtfHoldsEveryRowOnceInOrder()
     QFETCH(bool, bLibreOffice);
     RecordSet& oRS = BulkTasks({{"Ana Lima", 70}, {"Ben Ode", 1}, {"Cy Pratt", 45}});
     clsReports().DoReport(oRS, rtTaskMaster, rmExport, QStringLiteral("out"), -1, tExpType, QString());
-    QVERIFY2(m_Boxes->Requests().isEmpty(), qPrintable(m_Boxes->Texts().join('\n')));
     const QString sPath = ReportsFolder() + QStringLiteral("/out") + clsReports::Extension(tExpType);
+    QVERIFY(TookSavedNotice(sPath));
     QFile oFile(sPath);
     QVERIFY(oFile.open(QIODevice::ReadOnly));
     const QByteArray baRtf = oFile.readAll();

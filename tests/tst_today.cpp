@@ -1430,7 +1430,8 @@ void tst_Today::taskExportWritesTheFile()
     const QString sFile = m_Home->filePath(
         QStringLiteral("Reports/Kate O'Hara/Apollo Task Detail (%1) for Kate O'Hara.rtf").arg(lID));
     QVERIFY2(QFile::exists(sFile), qPrintable(sFile));
-    QVERIFY2(m_Boxes->Requests().isEmpty(), qPrintable(m_Boxes->Texts().join(QLatin1Char('\n'))));
+    // The one box is the word of where the file went.
+    QCOMPARE(m_Boxes->Texts(), QStringList{QStringLiteral("The report was saved as %1.").arg(sFile)});
 }
 
 // ---- refresh and lifecycle --------------------------------------------------------------

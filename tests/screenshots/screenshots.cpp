@@ -4,6 +4,7 @@
 #include "app/ControlRegistry.h"
 #include "app/FirstStart.h"
 #include "app/ListControl.h"
+#include "app/MsgBox.h"
 #include "app/Twips.h"
 #include "app/clsProgConfig.h"
 #include "app/mdiManager.h"
@@ -28,6 +29,7 @@
 #include "projects/clsProjects.h"
 #include "projects/frmProject.h"
 #include "projects/frmProjects.h"
+#include "reports/frmRptViewer.h"
 #include "tasks/clsArchive.h"
 #include "tasks/clsSource.h"
 #include "tasks/clsTask.h"
@@ -53,7 +55,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +142,10 @@ private Q_SLOTS:
     void contacts();
     void firstStart();
     void projects();
+    void reportViewer();
+    void messageBoxes_data();
+    void messageBoxes();
+    void editorOverMainWindow();
     void source();
     void taskEditor();
     void taskLists_data();
@@ -531,6 +539,71 @@ void tst_Screenshots::taskListStillReading()
     oTasks.Show(QString());
     QVERIFY(oTasks.TaskData()->IsLoading());
     QVERIFY(SaveInMainWindow(*pMain, *oTasks.Window(), QStringLiteral("frmTasks-reading")));
+}
+
+// ---- reports ----------------------------------------------------------------------------
+
+void tst_Screenshots::reportViewer()
+{
+    // The master list's report as the user opens it, in the main window at its start-up size.
+    auto pMain = ShowMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(pMain.get()));
+    clsTasks oTasks;
+    oTasks.Init(m_View.Service, nullptr, m_View.Pick, nullptr);
+    oTasks.Show(QString());
+    QTRY_VERIFY(!oTasks.TaskData()->IsLoading());
+    QTest::mouseClick(oTasks.Window()->cmdReport(2), Qt::LeftButton);
+    QMdiSubWindow* pFront = pMain->MdiArea()->activeSubWindow();
+    QVERIFY(pFront && qobject_cast<frmRptViewer*>(pFront->widget()));
+    QCoreApplication::processEvents();
+    QVERIFY(Save(pMain->grab(), QStringLiteral("frmRptViewer-main.png")));
+    QVERIFY(Save(pFront->grab(), QStringLiteral("frmRptViewer-frame.png")));
+}
+
+// ---- message boxes and dialogs ----------------------------------------------------------
+
+void tst_Screenshots::messageBoxes_data()
+{
+    QTest::addColumn<QString>("sText");
+    QTest::addColumn<bool>("bOpenFolder");
+    QTest::addColumn<QString>("sName");
+    QTest::newRow("saved") << "The report was saved as /home/ellen/Reports/Ana Lima/Proj Asgn for Ana Lima.doc."
+                           << true << "msgbox-saved.png";
+    QTest::newRow("short") << "Saved." << false << "msgbox-short.png";
+}
+
+void tst_Screenshots::messageBoxes()
+{
+    QFETCH(QString, sText);
+    QFETCH(bool, bOpenFolder);
+    QFETCH(QString, sName);
+    const MsgBox::ButtonCaptions vCaptions{{QMessageBox::Open, QStringLiteral("Open Folder")}};
+    const auto pBox = MsgBox::NewBox({sText, bOpenFolder ? MsgBox::Icon::Information : MsgBox::Icon::None,
+                                      bOpenFolder ? QMessageBox::Open | QMessageBox::Ok : QMessageBox::Ok,
+                                      MsgBox::ProgramTitle(), bOpenFolder ? vCaptions : MsgBox::ButtonCaptions()});
+    pBox->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pBox.get()));
+    QVERIFY(Save(pBox->grab(), sName));
+}
+
+// The screen with the main window at its start-up place and the task editor over it.
+void tst_Screenshots::editorOverMainWindow()
+{
+    auto pMain = ShowMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(pMain.get()));
+    frmTask fTask(pMain.get());
+    fTask.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fTask));
+    const QRect oScreen = pMain->screen()->geometry();
+    const qreal dRatio = pMain->devicePixelRatioF();
+    QImage oPicture((oScreen.size() * dRatio), QImage::Format_ARGB32);
+    oPicture.setDevicePixelRatio(dRatio);
+    oPicture.fill(kDesktop);
+    QPainter p(&oPicture);
+    p.drawPixmap(pMain->frameGeometry().topLeft() - oScreen.topLeft(), pMain->grab());
+    p.drawPixmap(fTask.frameGeometry().topLeft() - oScreen.topLeft(), fTask.grab());
+    p.end();
+    QVERIFY(Save(oPicture, QStringLiteral("screen-frmTask.png")));
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_Screenshots)
