@@ -4,10 +4,12 @@
 #include "app/PasswordPrompt.h"
 #include "data/DatabaseSchema.h"
 #include "data/DemoData.h"
+#include "data/FileDsn.h"
 #include "data/NullValue.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcStatement.h"
 #include "data/PasswordHash.h"
+#include "data/PrivateFiles.h"
 #include "data/SqlDialect.h"
 
 #include <QDate>
@@ -169,7 +171,9 @@ int clsAdminTool::Connect(const QString& sDsnFile, OdbcConnection& oConnection)
         return NoFile;
     }
     try {
-        oConnection.Open(QStringLiteral("FileDSN=") + oInfo.absoluteFilePath());
+        const QString sConnect = FileDsn::Join({{QStringLiteral("FileDSN"), oInfo.absoluteFilePath()}});
+        PrivateFiles::CreateDatabase(sConnect);
+        oConnection.Open(sConnect);
     } catch (const AppError& e) {
         Print(QStringLiteral("cannot connect through %1: %2").arg(sDsnFile, e.Description()));
         return Unreachable;

@@ -64,12 +64,17 @@ bool HasKey(const QList<Attribute>& vAttributes, const QString& sKey)
 
 QString Quote(const QString& sValue)
 {
-    const bool bBraces = sValue.contains(QLatin1Char(';')) || sValue.startsWith(QLatin1Char('{'));
-    return bBraces ? QLatin1Char('{') + QString(sValue).replace(QLatin1Char('}'), QLatin1String("}}"))
-                         + QLatin1Char('}')
-                   : sValue;
+    return NeedsBraces(sValue)
+               ? QLatin1Char('{') + QString(sValue).replace(QLatin1Char('}'), QLatin1String("}}")) + QLatin1Char('}')
+               : sValue;
 }
 
+}
+
+bool NeedsBraces(const QString& sValue)
+{
+    return sValue.contains(QLatin1Char(';')) || sValue.contains(QLatin1Char('{')) || sValue.contains(QLatin1Char('}'))
+           || sValue.trimmed() != sValue;
 }
 
 QList<Attribute> Attributes(const QString& sConnect)
