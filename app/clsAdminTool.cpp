@@ -31,7 +31,9 @@ const char* const kUsage =
     "                                                      whole number staff\n"
     "  demo DSNFILE [--tasks N] [--password-stdin]         create the tables if needed and fill in the demo\n"
     "                                                      office; --tasks N puts in N generated tasks\n"
-    "  rehash DSNFILE                                      hash the passwords still stored as plain text\n"
+    "  rehash DSNFILE [--password-stdin]                   hash the passwords still stored as plain text; users\n"
+    "                                                      whose stored hash costs more than Planwright allows\n"
+    "                                                      (they cannot log in) get a new password\n"
     "  upgrade DSNFILE                                     add what a database of an earlier version lacks;\n"
     "                                                      safe to run again\n"
     "The password is asked twice on the terminal, or read as one line from standard input with\n"
@@ -130,8 +132,8 @@ int clsAdminTool::Run(const QStringList& vArgs)
 
     if (sCommand == QLatin1String("init") && cWords == 1 && !bAnyOption)
         return Init(oArgs.Words.at(0));
-    if (sCommand == QLatin1String("rehash") && cWords == 1 && !bAnyOption)
-        return Rehash(oArgs.Words.at(0));
+    if (sCommand == QLatin1String("rehash") && cWords == 1 && !oArgs.Tasks)
+        return Rehash(oArgs.Words.at(0), oArgs.PasswordStdin);
     if (sCommand == QLatin1String("upgrade") && cWords == 1 && !bAnyOption)
         return Upgrade(oArgs.Words.at(0));
     if (sCommand == QLatin1String("demo") && cWords == 1)
@@ -294,36 +296,48 @@ int clsAdminTool::Demo(const QString& sDsnFile, std::optional<int> cTasks, bool 
     return Ok;
 }
 
-int clsAdminTool::Rehash(const QString& sDsnFile)
+int clsAdminTool::Rehash(const QString& sDsnFile, bool bPasswordStdin)
 {
     OdbcConnection oConnection;
     if (const int iRc = ConnectToSchema(sDsnFile, oConnection))
         return iRc;
     qint64 cConverted = 0;
+    qint64 cRenewed = 0;
     qint64 cUsers = 0;
     try {
+        QString sNewPassword;
+        const WipeOnExit oWipe(sNewPassword);
+        // Asked before the transaction, so that nobody's typing holds the database.
+        QStringList vCostly;
+        for (auto& [sResource, sStored] : StoredPasswords(oConnection)) {
+            if (PasswordHash::IsHash(sStored) && !PasswordHash::WithinLimits(sStored))
+                vCostly << sResource;
+            PasswordPrompt::Wipe(sStored);
+        }
+        if (!vCostly.isEmpty()) {
+            Print(QStringLiteral("the stored password hash of %1 asks for more work than Planwright allows, so "
+                                 "they cannot log in; give the new password they get")
+                      .arg(vCostly.join(QStringLiteral(", "))));
+            if (!ReadPassword(bPasswordStdin, sNewPassword))
+                return Failed;
+        }
         oConnection.RunInTransaction([&] {
-            QList<std::pair<QString, QString>> vPlain;
-            {
-                auto pSelect = oConnection.NewStatement();
-                pSelect->Execute(QStringLiteral("SELECT Resource, Password FROM Resources"));
-                std::vector<QVariant> vRow;
-                while (pSelect->NextRow(vRow)) {
-                    ++cUsers;
-                    // Null and empty both mean the empty password, which has nothing to hide.
-                    const QString sStored = IsNull(vRow.at(1)) ? QString() : vRow.at(1).toString();
-                    if (sStored.isEmpty() || PasswordHash::IsHash(sStored))
-                        continue;
-                    vPlain.append({vRow.at(0).toString(), sStored});
-                }
-            }
+            auto vStored = StoredPasswords(oConnection);
+            cUsers = vStored.size();
             auto pUpdate = oConnection.NewStatement();
-            for (auto& [sResource, sPlain] : vPlain) {
-                // Naming the old value too leaves a password that someone changed meanwhile alone.
-                pUpdate->Execute(QStringLiteral("UPDATE Resources SET Password = ? WHERE Resource = ? AND Password = ?"),
-                                 {PasswordHash::Hash(sPlain), sResource, sPlain});
-                cConverted += pUpdate->RowsAffected();
-                PasswordPrompt::Wipe(sPlain);
+            for (auto& [sResource, sStored] : vStored) {
+                // Null and empty both mean the empty password, which has nothing to hide.
+                const bool bPlain = !sStored.isEmpty() && !PasswordHash::IsHash(sStored);
+                const bool bCostly = vCostly.contains(sResource) && PasswordHash::IsHash(sStored)
+                                     && !PasswordHash::WithinLimits(sStored);
+                if (bPlain || bCostly) {
+                    // Naming the old value too leaves a password that someone changed meanwhile alone.
+                    pUpdate->Execute(
+                        QStringLiteral("UPDATE Resources SET Password = ? WHERE Resource = ? AND Password = ?"),
+                        {PasswordHash::Hash(bPlain ? sStored : sNewPassword), sResource, sStored});
+                    (bPlain ? cConverted : cRenewed) += pUpdate->RowsAffected();
+                }
+                PasswordPrompt::Wipe(sStored);
             }
         });
     } catch (const AppError& e) {
@@ -334,7 +348,20 @@ int clsAdminTool::Rehash(const QString& sDsnFile)
               .arg(cConverted)
               .arg(cUsers)
               .arg(sDsnFile));
+    if (cRenewed > 0)
+        Print(QStringLiteral("gave %1 user(s) whose hash cost too much the new password").arg(cRenewed));
     return Ok;
+}
+
+QList<std::pair<QString, QString>> clsAdminTool::StoredPasswords(OdbcConnection& oConnection)
+{
+    QList<std::pair<QString, QString>> vStored;
+    auto pSelect = oConnection.NewStatement();
+    pSelect->Execute(QStringLiteral("SELECT Resource, Password FROM Resources"));
+    std::vector<QVariant> vRow;
+    while (pSelect->NextRow(vRow))
+        vStored.append({vRow.at(0).toString(), IsNull(vRow.at(1)) ? QString() : vRow.at(1).toString()});
+    return vStored;
 }
 
 int clsAdminTool::Upgrade(const QString& sDsnFile)
