@@ -53,11 +53,12 @@ void FirstStart::Run()
 bool FirstStart::SetUp(const QString& sConfig, const QString& sData, QString& sMsg)
 {
     const QString sReports = QDir(sData).filePath(QStringLiteral("Reports"));
-    for (const QString& sFolder : {sConfig, sData, sReports}) {
-        if (!PrivateFiles::MakeFolder(sFolder)) {
-            sMsg = QStringLiteral("cannot make the folder %1").arg(sFolder);
-            return false;
-        }
+    try {
+        for (const QString& sFolder : {sConfig, sData, sReports})
+            PrivateFiles::MakeFolder(sFolder);
+    } catch (const AppError& e) {
+        sMsg = e.Description();
+        return false;
     }
     const QString sDsnFile = QDir(sConfig).filePath(csDemoDsn);
     const QString sDatabase = QDir(sData).filePath(csDemoDb);
@@ -73,11 +74,14 @@ bool FirstStart::SetUp(const QString& sConfig, const QString& sData, QString& sM
         }
     }
     // Written last: without it the next start tries again.
-    if (!PrivateFiles::CreateFile(clsProgConfig::IniPath(), IniFile(sReports))) {
-        sMsg = QStringLiteral("cannot write %1").arg(clsProgConfig::IniPath());
-        return false;
+    try {
+        if (PrivateFiles::CreateFile(clsProgConfig::IniPath(), IniFile(sReports)))
+            return true;
+        sMsg = QStringLiteral("%1 is there already").arg(clsProgConfig::IniPath());
+    } catch (const AppError& e) {
+        sMsg = e.Description();
     }
-    return true;
+    return false;
 }
 
 void FirstStart::MakeDemoDatabase(const QString& sDsnFile, const QString& sDatabase)

@@ -5,10 +5,12 @@
 #include "app/ProgramOptions.h"
 #include "data/DatabaseSchema.h"
 #include "data/DemoData.h"
+#include "data/FileDsn.h"
 #include "data/NullValue.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcStatement.h"
 #include "data/PasswordHash.h"
+#include "data/PrivateFiles.h"
 #include "data/SqlDialect.h"
 
 #include <QCommandLineParser>
@@ -35,11 +37,13 @@ const QString csDescription = QStringLiteral(
     "  add-user DSNFILE NAME AUTHORITY  add a user; AUTHORITY 0 is a manager, any other whole\n"
     "                                   number staff\n"
     "  demo DSNFILE [--tasks N]         create the tables if needed and fill in the demo office\n"
-    "  rehash DSNFILE                   hash the passwords still stored as plain text\n"
+    "  rehash DSNFILE                   hash the passwords still stored as plain text; users whose\n"
+    "                                   stored hash costs more than Planwright allows (they cannot\n"
+    "                                   log in) get a new password\n"
     "  upgrade DSNFILE                  add what a database of an earlier version lacks; safe to\n"
     "                                   run again\n"
     "\n"
-    "add-user and demo ask for the password twice on the terminal, or read it as one line from\n"
+    "add-user, demo and rehash ask for the password twice on the terminal, or read it as one line from\n"
     "standard input with --password-stdin; it is never taken from the command line.\n"
     "\n"
     "Exit codes: 0 done, 2 usage, 3 no such DSN file, 4 cannot connect, 5 schema, data or user\n"
@@ -162,8 +166,8 @@ int clsAdminTool::Run(const QStringList& vArgs)
 
     if (sCommand == QLatin1String("init") && cWords == 1 && !bAnyOption)
         return Init(oArgs.Words.at(0));
-    if (sCommand == QLatin1String("rehash") && cWords == 1 && !bAnyOption)
-        return Rehash(oArgs.Words.at(0));
+    if (sCommand == QLatin1String("rehash") && cWords == 1 && !oArgs.Tasks)
+        return Rehash(oArgs.Words.at(0), oArgs.PasswordStdin);
     if (sCommand == QLatin1String("upgrade") && cWords == 1 && !bAnyOption)
         return Upgrade(oArgs.Words.at(0));
     if (sCommand == QLatin1String("demo") && cWords == 1)
@@ -203,7 +207,9 @@ int clsAdminTool::Connect(const QString& sDsnFile, OdbcConnection& oConnection)
         return NoFile;
     }
     try {
-        oConnection.Open(QStringLiteral("FileDSN=") + oInfo.absoluteFilePath());
+        const QString sConnect = FileDsn::Join({{QStringLiteral("FileDSN"), oInfo.absoluteFilePath()}});
+        PrivateFiles::CreateDatabase(sConnect);
+        oConnection.Open(sConnect);
     } catch (const AppError& e) {
         Print(QStringLiteral("cannot connect through %1: %2").arg(sDsnFile, e.Description()));
         return Unreachable;
@@ -315,36 +321,48 @@ int clsAdminTool::Demo(const QString& sDsnFile, std::optional<int> cTasks, bool 
     return Ok;
 }
 
-int clsAdminTool::Rehash(const QString& sDsnFile)
+int clsAdminTool::Rehash(const QString& sDsnFile, bool bPasswordStdin)
 {
     OdbcConnection oConnection;
     if (const int iRc = ConnectToSchema(sDsnFile, oConnection))
         return iRc;
     qint64 cConverted = 0;
+    qint64 cRenewed = 0;
     qint64 cUsers = 0;
     try {
+        QString sNewPassword;
+        const WipeOnExit oWipe(sNewPassword);
+        // Asked before the transaction, so that nobody's typing holds the database.
+        QStringList vCostly;
+        for (auto& [sResource, sStored] : StoredPasswords(oConnection)) {
+            if (PasswordHash::IsHash(sStored) && !PasswordHash::WithinLimits(sStored))
+                vCostly << sResource;
+            PasswordPrompt::Wipe(sStored);
+        }
+        if (!vCostly.isEmpty()) {
+            Print(QStringLiteral("the stored password hash of %1 asks for more work than Planwright allows, so "
+                                 "they cannot log in; give the new password they get")
+                      .arg(vCostly.join(QStringLiteral(", "))));
+            if (!ReadPassword(bPasswordStdin, sNewPassword))
+                return Failed;
+        }
         oConnection.RunInTransaction([&] {
-            QList<std::pair<QString, QString>> vPlain;
-            {
-                auto pSelect = oConnection.NewStatement();
-                pSelect->Execute(QStringLiteral("SELECT Resource, Password FROM Resources"));
-                std::vector<QVariant> vRow;
-                while (pSelect->NextRow(vRow)) {
-                    ++cUsers;
-                    // Null and empty both mean the empty password, which has nothing to hide.
-                    const QString sStored = IsNull(vRow.at(1)) ? QString() : vRow.at(1).toString();
-                    if (sStored.isEmpty() || PasswordHash::IsHash(sStored))
-                        continue;
-                    vPlain.append({vRow.at(0).toString(), sStored});
-                }
-            }
+            auto vStored = StoredPasswords(oConnection);
+            cUsers = vStored.size();
             auto pUpdate = oConnection.NewStatement();
-            for (auto& [sResource, sPlain] : vPlain) {
-                // Naming the old value too leaves a password that someone changed meanwhile alone.
-                pUpdate->Execute(QStringLiteral("UPDATE Resources SET Password = ? WHERE Resource = ? AND Password = ?"),
-                                 {PasswordHash::Hash(sPlain), sResource, sPlain});
-                cConverted += pUpdate->RowsAffected();
-                PasswordPrompt::Wipe(sPlain);
+            for (auto& [sResource, sStored] : vStored) {
+                // Null and empty both mean the empty password, which has nothing to hide.
+                const bool bPlain = !sStored.isEmpty() && !PasswordHash::IsHash(sStored);
+                const bool bCostly = vCostly.contains(sResource) && PasswordHash::IsHash(sStored)
+                                     && !PasswordHash::WithinLimits(sStored);
+                if (bPlain || bCostly) {
+                    // Naming the old value too leaves a password that someone changed meanwhile alone.
+                    pUpdate->Execute(
+                        QStringLiteral("UPDATE Resources SET Password = ? WHERE Resource = ? AND Password = ?"),
+                        {PasswordHash::Hash(bPlain ? sStored : sNewPassword), sResource, sStored});
+                    (bPlain ? cConverted : cRenewed) += pUpdate->RowsAffected();
+                }
+                PasswordPrompt::Wipe(sStored);
             }
         });
     } catch (const AppError& e) {
@@ -355,7 +373,20 @@ int clsAdminTool::Rehash(const QString& sDsnFile)
               .arg(cConverted)
               .arg(cUsers)
               .arg(sDsnFile));
+    if (cRenewed > 0)
+        Print(QStringLiteral("gave %1 user(s) whose hash cost too much the new password").arg(cRenewed));
     return Ok;
+}
+
+QList<std::pair<QString, QString>> clsAdminTool::StoredPasswords(OdbcConnection& oConnection)
+{
+    QList<std::pair<QString, QString>> vStored;
+    auto pSelect = oConnection.NewStatement();
+    pSelect->Execute(QStringLiteral("SELECT Resource, Password FROM Resources"));
+    std::vector<QVariant> vRow;
+    while (pSelect->NextRow(vRow))
+        vStored.append({vRow.at(0).toString(), IsNull(vRow.at(1)) ? QString() : vRow.at(1).toString()});
+    return vStored;
 }
 
 int clsAdminTool::Upgrade(const QString& sDsnFile)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class OdbcConnection;
 
@@ -16,7 +18,7 @@ private:
     int Init(const QString& sDsnFile);
     int AddUser(const QString& sDsnFile, const QString& sName, int iAuthority, bool bPasswordStdin);
     int Demo(const QString& sDsnFile, std::optional<int> cTasks, bool bPasswordStdin);
-    int Rehash(const QString& sDsnFile);
+    int Rehash(const QString& sDsnFile, bool bPasswordStdin);
     int Upgrade(const QString& sDsnFile);
     int Usage(const QString& sProblem = {});
 
@@ -24,4 +26,6 @@ private:
     // Connect, and refuse a database that has no Planwright tables yet.
     static int ConnectToSchema(const QString& sDsnFile, OdbcConnection& oConnection);
     static bool ReadPassword(bool bPasswordStdin, QString& sPassword);
+    // Every user's name and stored password (empty for Null).
+    static QList<std::pair<QString, QString>> StoredPasswords(OdbcConnection& oConnection);
 };

@@ -1,6 +1,7 @@
 #include "app/clsUser.h"
 
 #include "app/AppError.h"
+#include "app/basMain.h"
 #include "data/PasswordHash.h"
 #include "data/clsDataService.h"
 
@@ -22,12 +23,32 @@ bool clsUser::ValidateUser(const QString& sUser, const QString& sPassword, QStri
     }
     // The stored text is a hash, or a plain password from an older database (Null reads
     // as empty); Verify knows both.
+    const bool bHash = PasswordHash::IsHash(sStored);
+    if (bHash && !PasswordHash::WithinLimits(sStored))
+        basMain::Trace(QStringLiteral("The stored password hash of %1 asks for more work than Planwright allows and is "
+                                      "refused; \"planwright-admin rehash\" gives the user a new password")
+                           .arg(sUser));
     const bool bMatch = PasswordHash::Verify(sStored, sPassword);
     if (!bMatch) {
         sMsg = QStringLiteral("Invalid password");
         return false;
     }
+    // The empty password has nothing to hide.
+    if (!bHash && !sStored.isEmpty())
+        HashPlainPassword(sUser, sStored, sPassword);
     m_User = sUser;
     m_Manager = bManager;
     return true;
+}
+
+void clsUser::HashPlainPassword(const QString& sUser, const QString& sStored, const QString& sPassword)
+{
+    try {
+        if (!m_DataService->ReplacePassword(sUser, sStored, PasswordHash::Hash(sPassword)))
+            basMain::Trace(QStringLiteral("The password of %1 changed during the login and was left as it is").arg(sUser));
+    } catch (const AppError& e) {
+        // The login itself is good; the plain password waits for the next one, or for rehash.
+        basMain::Trace(QStringLiteral("The plain-text password of %1 could not be replaced by a hash: %2")
+                           .arg(sUser, e.Description()));
+    }
 }

@@ -20,6 +20,9 @@ public:
     bool Manager() const { return m_Manager; }
 
 private:
+    // A plain password from an older database that just matched is stored as a hash.
+    void HashPlainPassword(const QString& sUser, const QString& sStored, const QString& sPassword);
+
     std::shared_ptr<clsDataService> m_DataService;
     QString m_User;
     bool m_Manager = false;

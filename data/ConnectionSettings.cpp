@@ -45,6 +45,34 @@ void SetKey(QList<FileDsn::Attribute>& vAttributes, const char* szKey, const QSt
     vAttributes.append({QString::fromLatin1(szKey), sValue});
 }
 
+// SQLite's driver reads a value up to the next ";" and knows no braces; a file name it could
+// not take as it is reaches it as a URI, every character but letters, digits, "-._~" and
+// "/" percent-encoded.
+QString SqliteUri(const QString& sFile)
+{
+    return QStringLiteral("file:") + QString::fromLatin1(sFile.toUtf8().toPercentEncoding("/"));
+}
+
+// psqlODBC's own logs (the communication log and the debug log, under their long and short
+// names) write a file per connection into a shared folder: they stay off.
+void DriverLogsOff(QList<FileDsn::Attribute>& vAttributes)
+{
+    Remove(vAttributes, "B2");
+    Remove(vAttributes, "B3");
+    SetKey(vAttributes, "CommLog", QStringLiteral("0"));
+    SetKey(vAttributes, "Debug", QStringLiteral("0"));
+}
+
+// libpq tries TLS and, when the server has none, goes on in plain text with "allow" and
+// "prefer"; psqlODBC reads the mode by its first letter.
+bool FallsBackToPlainText(const QList<FileDsn::Attribute>& vAttributes)
+{
+    QString sMode = ValueOf(vAttributes, "SSLmode");
+    if (sMode.isNull())
+        sMode = ValueOf(vAttributes, "CA");
+    return sMode.startsWith(QLatin1Char('a'), Qt::CaseInsensitive) || sMode.startsWith(QLatin1Char('p'), Qt::CaseInsensitive);
+}
+
 }
 
 ConnectionSettings::ConnectionSettings(const QString& sExpanded)
@@ -64,9 +92,13 @@ ConnectionSettings::ConnectionSettings(const QString& sExpanded)
         // Not 0, which the driver takes for its default of 100 seconds.
         SetKey(vAttributes, "Timeout", QStringLiteral("1"));
         SetKey(vAttributes, "StepAPI", QStringLiteral("1"));
+        if (FileDsn::NeedsBraces(m_DatabaseFile))
+            SetKey(vAttributes, "Database", SqliteUri(m_DatabaseFile));
     } else if (bPostgres) {
         SetKey(vAttributes, "UseDeclareFetch", QStringLiteral("1"));
         SetKey(vAttributes, "Fetch", QString::number(PostgresFetchRows));
+        DriverLogsOff(vAttributes);
+        m_PlainTextFallback = FallsBackToPlainText(vAttributes);
     }
     if (bPostgres && m_QueryTimeout > 0 && !Has(vAttributes, "pqopt") && !Has(vAttributes, "KeepaliveTime")) {
         // Idle connections are probed after a query timeout, then every few seconds; data

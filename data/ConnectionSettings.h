@@ -30,8 +30,13 @@ public:
     // TCP user timeout, so that a server that stopped answering is given up after the query
     // timeout. Both drivers are set to read a result a piece at a time, whatever the data
     // source says: SQLite step by step (StepAPI), psqlODBC through a server cursor
-    // (UseDeclareFetch) PostgresFetchRows rows at a time.
+    // (UseDeclareFetch) PostgresFetchRows rows at a time. psqlODBC's logs are off. An SQLite
+    // file name the driver could not read from the string as it is goes as a "file:" URI.
     const QString& DriverConnect() const { return m_DriverConnect; }
+
+    // PostgreSQL: the data source lets the connection go on in plain text when the server
+    // offers no TLS (SSLmode allow or prefer).
+    bool PlainTextFallback() const { return m_PlainTextFallback; }
 
     static constexpr int PostgresFetchRows = 10000;
 
@@ -45,5 +50,6 @@ private:
     int m_QueryTimeout = DefaultTimeout;
     int m_LoginTimeout = DefaultTimeout;
     int m_LockWaitMs = DefaultTimeout * 1000;
+    bool m_PlainTextFallback = false;
     QString m_DriverConnect;
 };

@@ -85,10 +85,9 @@ bool HasKey(const QList<Attribute>& vAttributes, const QString& sKey)
 
 QString Quote(const QString& sValue)
 {
-    const bool bBraces = sValue.contains(QLatin1Char(';')) || sValue.startsWith(QLatin1Char('{'));
-    return bBraces ? QLatin1Char('{') + QString(sValue).replace(QLatin1Char('}'), QLatin1String("}}"))
-                         + QLatin1Char('}')
-                   : sValue;
+    return NeedsBraces(sValue)
+               ? QLatin1Char('{') + QString(sValue).replace(QLatin1Char('}'), QLatin1String("}}")) + QLatin1Char('}')
+               : sValue;
 }
 
 }
@@ -96,6 +95,12 @@ QString Quote(const QString& sValue)
 bool IsSQLiteDriver(const QString& sDriver)
 {
     return sDriver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+bool NeedsBraces(const QString& sValue)
+{
+    return sValue.contains(QLatin1Char(';')) || sValue.contains(QLatin1Char('{')) || sValue.contains(QLatin1Char('}'))
+           || sValue.trimmed() != sValue;
 }
 
 QList<Attribute> Attributes(const QString& sConnect)

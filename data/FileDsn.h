@@ -18,7 +18,10 @@ struct Attribute
     QString Value;
 };
 
-// The attributes of a connection string, in order, and the string made of them again.
+// The attributes of a connection string, in order, and the string made of them again. Join
+// puts a value between braces, with each "}" doubled, when it NeedsBraces: when it holds a
+// ";", "{" or "}", or blanks at either end.
+bool NeedsBraces(const QString& sValue);
 QList<Attribute> Attributes(const QString& sConnect);
 QString Join(const QList<Attribute>& vAttributes);
 

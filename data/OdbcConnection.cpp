@@ -1,6 +1,7 @@
 #include "data/OdbcConnection.h"
 
 #include "app/AppError.h"
+#include "app/basMain.h"
 #include "data/DatabaseFault.h"
 #include "data/FileDsn.h"
 #include "data/NullValue.h"
@@ -99,6 +100,25 @@ void OdbcConnection::Connect()
     m_GetDataInBlocks = SQL_SUCCEEDED(SQLGetInfo(m_Dbc, SQL_GETDATA_EXTENSIONS, &lGetData, sizeof lGetData, nullptr))
                         && (lGetData & SQL_GD_BLOCK) != 0;
     m_Socket = FindServerSocket();
+    m_Encrypted = AskEncrypted();
+    if (!m_Encrypted && m_Settings->PlainTextFallback())
+        basMain::Trace(QStringLiteral("The connection to the database server is not encrypted: the server offers no "
+                                      "TLS, and the data source's SSLmode lets it go on in plain text"));
+}
+
+bool OdbcConnection::AskEncrypted()
+{
+    if (m_DbmsName != QLatin1String("PostgreSQL"))
+        return false;
+    std::vector<QVariant> vRow;
+    try {
+        auto pStatement = NewStatement();
+        pStatement->Execute(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"));
+        return pStatement->NextRow(vRow) && !IsNull(vRow.at(0)) && vRow.at(0).toBool();
+    } catch (const AppError&) {
+        // A server that cannot tell counts as not encrypted.
+        return false;
+    }
 }
 
 int OdbcConnection::FindServerSocket()

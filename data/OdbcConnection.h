@@ -38,6 +38,9 @@ public:
 
     // SQL_DBMS_NAME of the connected engine ("SQLite", "PostgreSQL").
     QString DbmsName() const { return m_DbmsName; }
+    // PostgreSQL: whether the connection runs over TLS. One that does not, though its data
+    // source allowed TLS (ConnectionSettings::PlainTextFallback), is traced.
+    bool Encrypted() const { return m_Encrypted; }
     const ConnectionSettings& Settings() const { return *m_Settings; }
 
     std::unique_ptr<OdbcStatement> NewStatement();
@@ -85,6 +88,7 @@ private:
 
     void Connect();
     int FindServerSocket();
+    bool AskEncrypted();
     SQLRETURN WaitingForLocks(const std::function<SQLRETURN()>& fnCall, SQLSMALLINT iHandleType, SQLHANDLE hHandle);
     void ConnectAgain();
     void RequireUsable();
@@ -100,6 +104,7 @@ private:
     QString m_DbmsName;
     bool m_Connected = false;
     bool m_Lost = false;
+    bool m_Encrypted = false;
     bool m_InTransaction = false;
     int m_Statements = 0;
     bool m_GetDataInBlocks = false;

@@ -3,6 +3,8 @@
 #include "app/AppError.h"
 #include "data/NullValue.h"
 
+#include <QRegularExpression>
+
 #include <sodium.h>
 
 #include <cstring>
@@ -103,11 +105,24 @@ bool IsHash(const QString& sStored)
     return iParsed != -1;
 }
 
+bool WithinLimits(const QString& sStored)
+{
+    static const QRegularExpression oCost(QStringLiteral("^\\$argon2id?\\$v=\\d+\\$m=(\\d+),t=(\\d+),p=\\d+\\$"));
+    const QRegularExpressionMatch oMatch = oCost.match(sStored);
+    bool bMemory = false;
+    bool bPasses = false;
+    const qulonglong lMemoryKiB = oMatch.captured(1).toULongLong(&bMemory);
+    const qulonglong lPasses = oMatch.captured(2).toULongLong(&bPasses);
+    return bMemory && bPasses && lMemoryKiB <= MaxMemoryKiB && lPasses <= MaxPasses;
+}
+
 bool Verify(const QVariant& vStored, const QString& sTyped)
 {
     const QString sStored = IsNull(vStored) ? QString() : vStored.toString();
     if (!IsHash(sStored))
         return sStored == sTyped;
+    if (!WithinLimits(sStored))
+        return false;
     HashBuffer oStored;
     oStored.Fill(SecretUtf8(sStored));
     const SecretUtf8 oTyped(sTyped);

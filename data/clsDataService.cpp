@@ -142,6 +142,13 @@ bool clsDataService::GetUserProfile(const QString& sUser, bool& bManager, QStrin
     return true;
 }
 
+bool clsDataService::ReplacePassword(const QString& sUser, const QString& sOld, const QString& sNew)
+{
+    return m_DataAccess->Execute({QStringLiteral("UPDATE Resources SET Password = ? WHERE Resource = ? AND Password = ?"),
+                                  {sNew, sUser, sOld}})
+           == 1;
+}
+
 void clsDataService::MoveTaskRow(RecordSet& oRS, const QString& sFrom, const QString& sTo)
 {
     const SqlCommand oRow = oRS.CurrentRowCondition();

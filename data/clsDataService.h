@@ -28,6 +28,10 @@ public:
 
     void LoadProjects(ListControl lst);
     bool GetUserProfile(const QString& sUser, bool& bManager, QString& sPassword);
+    // Stores sNew as sUser's password, provided the row still holds sOld (as read), so that a
+    // change made meanwhile is kept. True when replaced; throws AppError when the engine
+    // refuses.
+    bool ReplacePassword(const QString& sUser, const QString& sOld, const QString& sNew);
 
     // Moves the current task of oDP into the archive: copied as stored and deleted, as one
     // transaction, provided it still holds what oDP read. True when moved (the row after it

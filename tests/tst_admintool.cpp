@@ -2,17 +2,22 @@
 // password on standard input.
 #include "app/clsProgConfig.h"
 #include "data/DatabaseSchema.h"
+#include "data/FileDsn.h"
 #include "data/NullValue.h"
+#include "data/OdbcStatement.h"
 #include "data/PasswordHash.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +34,46 @@ const QStringList kTables{QStringLiteral("Tasks"),    QStringLiteral("Tasks_Arch
 QByteArray Line(const QString& sText)
 {
     return sText.toUtf8() + '\n';
+}
+
+unsigned ModeOf(const QString& sPath)
+{
+    struct stat oStat {};
+    if (::lstat(QFile::encodeName(sPath).constData(), &oStat) != 0)
+        return 0;
+    return oStat.st_mode & 07777;
+}
+
+// umask(0) while it lives: what the tool or SQLite creates then shows the mode it asks for.
+class OpenUmask
+{
+public:
+    OpenUmask() : m_Old(::umask(0)) {}
+    ~OpenUmask() { ::umask(m_Old); }
+    OpenUmask(const OpenUmask&) = delete;
+    OpenUmask& operator=(const OpenUmask&) = delete;
+
+private:
+    mode_t m_Old;
+};
+
+void WriteSqliteDsn(const QString& sDsn, const QString& sDatabase)
+{
+    QFile oFile(sDsn);
+    QVERIFY2(oFile.open(QIODevice::WriteOnly), qPrintable(sDsn));
+    oFile.write("[ODBC]\nDRIVER=SQLite3\nDatabase=" + sDatabase.toUtf8() + "\nTimeout=10000\n");
+}
+
+// Every file and folder below sFolder, by its path relative to it.
+QStringList Contents(const QString& sFolder)
+{
+    QStringList vFound;
+    QDirIterator it(sFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        vFound << QDir(sFolder).relativeFilePath(it.next());
+    vFound.sort();
+    return vFound;
 }
 
 struct AdminResult
@@ -56,6 +101,11 @@ private Q_SLOTS:
     void needsTheSchema();
 
     void init_createsTheNineTablesOnce();
+    void init_createsAPrivateDatabase_data();
+    void init_createsAPrivateDatabase();
+    void dataSourcePaths_data();
+    void dataSourcePaths();
+    void dataSourcePaths_aConnectionStringInTheName();
 
     void addUser_storesAHash_data();
     void addUser_storesAHash();
@@ -69,13 +119,15 @@ private Q_SLOTS:
     void demo_generatesTasks();
 
     void rehash_convertsOnlyPlainPasswords();
+    void rehash_renewsCostlyHashes();
 
     void upgrade_addsChangeNoticesOnce();
     void upgrade_addsEachTaskIndexOnce_data();
     void upgrade_addsEachTaskIndexOnce();
 
 private:
-    AdminResult Admin(const QStringList& vArgs, const QByteArray& vInput = {}) const;
+    // sFolder: the tool's working folder, where a relative file name would land.
+    AdminResult Admin(const QStringList& vArgs, const QByteArray& vInput = {}, const QString& sFolder = {}) const;
     static QStringList WithDsn(QStringList vArgs, const QString& sDsnPath);
     static qint64 Count(const TestDatabase& oDb, const QString& sSQL, const QVariantList& vParams = {});
     static QStringList Rows(const TestDatabase& oDb, const QString& sSQL);
@@ -94,10 +146,11 @@ void tst_AdminTool::initTestCase()
     QVERIFY2(QFileInfo(m_Tool).isExecutable(), qPrintable(m_Tool + QStringLiteral(" is not built")));
 }
 
-AdminResult tst_AdminTool::Admin(const QStringList& vArgs, const QByteArray& vInput) const
+AdminResult tst_AdminTool::Admin(const QStringList& vArgs, const QByteArray& vInput, const QString& sFolder) const
 {
     AdminResult oResult;
     QProcess oProcess;
+    oProcess.setWorkingDirectory(sFolder);
     oProcess.setProcessChannelMode(QProcess::MergedChannels);
     oProcess.start(m_Tool, vArgs);
     if (!oProcess.waitForStarted()) {
@@ -278,6 +331,105 @@ void tst_AdminTool::init_createsTheNineTablesOnce()
     oRun = Admin({QStringLiteral("init"), oDb.DsnPath()});
     QCOMPARE(oRun.ExitCode, 5);
     QVERIFY2(oRun.Output.contains(QLatin1String("already holds")), qPrintable(oRun.Output));
+}
+
+void tst_AdminTool::init_createsAPrivateDatabase_data()
+{
+    QTest::addColumn<QString>("journalMode");
+    QTest::addColumn<QStringList>("sideFiles"); // what SQLite keeps beside the database during a write
+    QTest::newRow("rollback journal") << "DELETE" << QStringList{"-journal"};
+    QTest::newRow("write-ahead log") << "WAL" << QStringList{"-wal", "-shm"};
+}
+
+// A new SQLite database is its owner's alone, whatever the umask, and so are the journal and
+// log files SQLite makes beside it.
+void tst_AdminTool::init_createsAPrivateDatabase()
+{
+    if (TestDatabase::SelectedEngine() != TestDatabase::Engine::SQLite)
+        QSKIP("a PostgreSQL database is the server's");
+    QFETCH(QString, journalMode);
+    QFETCH(QStringList, sideFiles);
+    QTemporaryDir oDir;
+    const QString sDsn = oDir.filePath(QStringLiteral("Private.DSN"));
+    const QString sDatabase = oDir.filePath(QStringLiteral("Private.db"));
+    WriteSqliteDsn(sDsn, sDatabase);
+
+    const OpenUmask oUmask;
+    const AdminResult oRun = Admin({QStringLiteral("init"), sDsn});
+    QCOMPARE(oRun.ExitCode, 0);
+    QCOMPARE(ModeOf(sDatabase), 0600u);
+
+    OdbcConnection oConnection;
+    oConnection.Open(FileDsn::Join({{QStringLiteral("FileDSN"), sDsn}}));
+    {
+        auto pPragma = oConnection.NewStatement();
+        pPragma->Execute(QStringLiteral("PRAGMA journal_mode=") + journalMode);
+        std::vector<QVariant> vRow;
+        QVERIFY(pPragma->NextRow(vRow));
+        QCOMPARE(vRow.front().toString().toUpper(), journalMode);
+    }
+    oConnection.RunInTransaction([&] {
+        oConnection.NewStatement()->Execute(QStringLiteral("INSERT INTO Resources (Resource, Authority) VALUES ('Private', 1)"));
+        for (const QString& sSide : sideFiles) {
+            QVERIFY2(QFile::exists(sDatabase + sSide), qPrintable(sSide));
+            QCOMPARE(ModeOf(sDatabase + sSide), 0600u);
+        }
+    });
+}
+
+void tst_AdminTool::dataSourcePaths_data()
+{
+    QTest::addColumn<QString>("folder"); // below the test's folder
+    QTest::addColumn<QString>("dsn");
+    QTest::addColumn<QString>("database");
+    QTest::newRow("semicolons") << "Office;1" << "Office;Database=evil.db;.DSN" << "Tasks;Database=evil.db;.db";
+    QTest::newRow("braces") << "{Office}" << "{Office}.DSN" << "{a}}b}.db";
+    QTest::newRow("a closing brace first") << "}x" << "}Office{.DSN" << "}{.db";
+    QTest::newRow("blanks at the ends") << " Office " << " Office .DSN" << " Tasks .db";
+    QTest::newRow("everything at once") << "a;{b}=c" << ";{Office}};.DSN" << "{;Database=evil.db;}.db";
+}
+
+// A data source file and the database it names may hold ";", "{" and "}": init creates the
+// file named, the program opens it, and no other file appears anywhere.
+void tst_AdminTool::dataSourcePaths()
+{
+    if (TestDatabase::SelectedEngine() != TestDatabase::Engine::SQLite)
+        QSKIP("file names of databases are SQLite's");
+    QFETCH(QString, folder);
+    QFETCH(QString, dsn);
+    QFETCH(QString, database);
+    QTemporaryDir oDir;
+    QVERIFY(QDir(oDir.path()).mkpath(folder));
+    const QString sDsn = oDir.filePath(folder + QLatin1Char('/') + dsn);
+    WriteSqliteDsn(sDsn, oDir.filePath(folder + QLatin1Char('/') + database));
+
+    const AdminResult oRun = Admin({QStringLiteral("init"), sDsn}, {}, oDir.path());
+    QCOMPARE(oRun.ExitCode, 0);
+    QCOMPARE(Contents(oDir.path()),
+             (QStringList{folder, folder + QLatin1Char('/') + dsn, folder + QLatin1Char('/') + database}));
+
+    // The program's own connection, which never creates a database, finds the tables there.
+    OdbcConnection oConnection;
+    oConnection.Open(FileDsn::Join({{QStringLiteral("FileDSN"), sDsn}, {QStringLiteral("NoCreat"), QStringLiteral("1")}}));
+    QVERIFY(DatabaseSchema::Exists(oConnection));
+}
+
+// An empty file whose name reads as a connection string names nothing: init fails and
+// creates neither the database of the data source its name begins with nor the one it names.
+void tst_AdminTool::dataSourcePaths_aConnectionStringInTheName()
+{
+    if (TestDatabase::SelectedEngine() != TestDatabase::Engine::SQLite)
+        QSKIP("file names of databases are SQLite's");
+    QTemporaryDir oDir;
+    WriteSqliteDsn(oDir.filePath(QStringLiteral("x.DSN")), QStringLiteral("x.db"));
+    const QString sLookAlike = QStringLiteral("x.DSN;Database=evil.db;y.DSN");
+    QFile oEmpty(oDir.filePath(sLookAlike));
+    QVERIFY(oEmpty.open(QIODevice::WriteOnly));
+    oEmpty.close();
+
+    const AdminResult oRun = Admin({QStringLiteral("init"), oDir.filePath(sLookAlike)}, {}, oDir.path());
+    QCOMPARE(oRun.ExitCode, 4);
+    QCOMPARE(Contents(oDir.path()), (QStringList{QStringLiteral("x.DSN"), sLookAlike}));
 }
 
 void tst_AdminTool::addUser_storesAHash_data()
@@ -497,6 +649,46 @@ void tst_AdminTool::rehash_convertsOnlyPlainPasswords()
     QCOMPARE(oRun.ExitCode, 0);
     QVERIFY2(oRun.Output.contains(QLatin1String("converted 0 ")), qPrintable(oRun.Output));
     QCOMPARE(oDb.Scalar(sPassword, {QStringLiteral("Plain")}), vPlain);
+}
+
+// A stored hash that costs more than the program allows locks its user out; rehash gives
+// such users the password read from standard input, each with a hash of its own, and
+// converts plain passwords as ever.
+void tst_AdminTool::rehash_renewsCostlyHashes()
+{
+    TestDatabase oDb;
+    QString sCostly = PasswordHash::Hash(kPassword);
+    sCostly.replace(QStringLiteral("$m=65536,"), QStringLiteral("$m=1048576,"));
+    const QString sFine = PasswordHash::Hash(kPassword);
+    const QString sInsert = QStringLiteral("INSERT INTO Resources (Resource, Password, Authority) VALUES (?, ?, 1)");
+    oDb.Exec(sInsert, {QStringLiteral("Costly"), sCostly});
+    oDb.Exec(sInsert, {QStringLiteral("Costly too"), sCostly});
+    oDb.Exec(sInsert, {QStringLiteral("Plain"), kPassword});
+    oDb.Exec(sInsert, {QStringLiteral("Fine"), sFine});
+    const QString sPassword = QStringLiteral("SELECT Password FROM Resources WHERE Resource = ?");
+
+    // Without a password to give, nothing changes.
+    AdminResult oRun = Admin({QStringLiteral("rehash"), oDb.DsnPath(), QStringLiteral("--password-stdin")});
+    QCOMPARE(oRun.ExitCode, 6);
+    QCOMPARE(oDb.Scalar(sPassword, {QStringLiteral("Plain")}).toString(), kPassword);
+
+    oRun = Admin({QStringLiteral("rehash"), oDb.DsnPath(), QStringLiteral("--password-stdin")}, Line(kOtherPassword));
+    QCOMPARE(oRun.ExitCode, 0);
+    QVERIFY2(oRun.Output.contains(QLatin1String("Costly, Costly too")), qPrintable(oRun.Output));
+    QVERIFY2(oRun.Output.contains(QLatin1String("converted 1 ")), qPrintable(oRun.Output));
+    QVERIFY2(oRun.Output.contains(QLatin1String("gave 2 user(s)")), qPrintable(oRun.Output));
+    const QVariant vRenewed = oDb.Scalar(sPassword, {QStringLiteral("Costly")});
+    QVERIFY(PasswordHash::WithinLimits(vRenewed.toString()));
+    QVERIFY(PasswordHash::Verify(vRenewed, kOtherPassword));
+    QVERIFY(oDb.Scalar(sPassword, {QStringLiteral("Costly too")}) != vRenewed);
+    QVERIFY(PasswordHash::Verify(oDb.Scalar(sPassword, {QStringLiteral("Costly too")}), kOtherPassword));
+    QVERIFY(PasswordHash::Verify(oDb.Scalar(sPassword, {QStringLiteral("Plain")}), kPassword));
+    QCOMPARE(oDb.Scalar(sPassword, {QStringLiteral("Fine")}).toString(), sFine);
+
+    // Nothing left to renew: no password is asked for.
+    oRun = Admin({QStringLiteral("rehash"), oDb.DsnPath()});
+    QCOMPARE(oRun.ExitCode, 0);
+    QVERIFY2(!oRun.Output.contains(QLatin1String("gave ")), qPrintable(oRun.Output));
 }
 
 // A database made before change notices gets them; a second run finds nothing to add.

@@ -85,6 +85,8 @@ private Q_SLOTS:
     void loadProjectsAppends();
     void userProfile_data();
     void userProfile();
+    void replacePassword_data();
+    void replacePassword();
     void archiveTasks_data();
     void archiveTasks();
     void failedCopyDeletesNothing();
@@ -236,6 +238,36 @@ void tst_DataService::userProfile()
     QCOMPARE(m_Service->GetUserProfile(user, bManager, sPassword), found);
     QCOMPARE(bManager, manager);
     QCOMPARE(sPassword, password);
+    QVERIFY(m_Boxes->Texts().isEmpty());
+}
+
+// Only a row that still holds the password as read gets the new one: a change made
+// meanwhile by another desk stays.
+void tst_DataService::replacePassword_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("old");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("as read") << "Tom Baker" << "secret" << true << "new";
+    QTest::newRow("changed meanwhile") << "Tom Baker" << "secreT" << false << "secret";
+    QTest::newRow("other user's password") << "Ellen Marsh" << "secret" << false << "boss";
+    QTest::newRow("unknown user") << "Nobody" << "secret" << false << "";
+}
+
+void tst_DataService::replacePassword()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, old);
+    QFETCH(bool, replaced);
+    QFETCH(QString, stored);
+    QCOMPARE(m_Service->ReplacePassword(user, old, QStringLiteral("new")), replaced);
+    bool bManager = false;
+    QString sPassword;
+    m_Service->GetUserProfile(user, bManager, sPassword);
+    QCOMPARE(sPassword, stored);
+    QCOMPARE(m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Resources WHERE Password = 'new'")).toInt(),
+             replaced ? 1 : 0);
     QVERIFY(m_Boxes->Texts().isEmpty());
 }
 

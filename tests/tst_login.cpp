@@ -65,6 +65,8 @@ private Q_SLOTS:
     void eachOkConnectsAnew();
     void passwordShowsQuestionMarks();
     void windowLayout();
+    void storedPasswordAfterLogin_data();
+    void storedPasswordAfterLogin();
 
 private:
     // Runs Display with the given tries; presses Cancel if the window is still open after
@@ -74,12 +76,19 @@ private:
     std::unique_ptr<TestDatabase> m_Db;
     std::unique_ptr<MsgBoxRecorder> m_Boxes;
     QString m_sHash;
+    QString m_sCostlyHash;
 };
 
 void tst_Login::initTestCase()
 {
     // One hash for every case: hashing is slow on purpose.
     m_sHash = PasswordHash::Hash(QStringLiteral("demo"));
+    // A real hash of "demo" with one pass more than the program allows, cheap in memory.
+    char acCostly[crypto_pwhash_STRBYTES];
+    QCOMPARE(crypto_pwhash_str_alg(acCostly, "demo", 4, PasswordHash::MaxPasses + 1,
+                                   crypto_pwhash_argon2id_MEMLIMIT_MIN, crypto_pwhash_ALG_ARGON2ID13),
+             0);
+    m_sCostlyHash = QString::fromLatin1(acCostly);
 }
 
 void tst_Login::init()
@@ -87,6 +96,8 @@ void tst_Login::init()
     m_Db = std::make_unique<TestDatabase>();
     m_Db->Exec(QStringLiteral("INSERT INTO Resources (Resource, Password, Authority) VALUES (?, ?, 0)"),
                {QStringLiteral("Ellen Marsh"), m_sHash});
+    m_Db->Exec(QStringLiteral("INSERT INTO Resources (Resource, Password, Authority) VALUES (?, ?, 1)"),
+               {QStringLiteral("Grace Okafor"), m_sCostlyHash});
     m_Db->Exec(QStringLiteral("INSERT INTO Resources (Resource, Password, Authority) VALUES "
                               "('Tom Baker', 'Secret', 1), ('Ana Lima', NULL, 2), ('Priya Shah', '', 1)"));
     qputenv("PLANWRIGHT_HOME", m_Db->Folder().toLocal8Bit());
@@ -146,6 +157,8 @@ void tst_Login::attempts_data()
                                                    << QStringList{sInvalid} << QList<int>{Info} << false;
     QTest::newRow("Null stored refuses a typed one") << Attempts{Try("Ana Lima", "demo")} << false
                                                      << QStringList{sInvalid} << QList<int>{Info} << false;
+    QTest::newRow("hash costlier than allowed, right password")
+        << Attempts{Try("Grace Okafor", "demo")} << false << QStringList{sInvalid} << QList<int>{Info} << false;
     QTest::newRow("unknown user") << Attempts{Try("Nobody", "demo")} << false << QStringList{sNotFound}
                                   << QList<int>{Info} << false;
     QTest::newRow("two wrong tries, then the right one")
@@ -334,6 +347,41 @@ void tst_Login::windowLayout()
     QCOMPARE(oLogin.cmdAction(1)->text(), QStringLiteral("Cancel"));
     for (QWidget* pControl : oLogin.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         QVERIFY2(!pControl->accessibleName().isEmpty(), qPrintable(pControl->objectName()));
+}
+
+// A plain password from an older database is stored as a hash at its first good login; what
+// a wrong try, the empty password or a hash held stays as it was.
+void tst_Login::storedPasswordAfterLogin_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("stored"); // "hash": a hash of the typed password; else the text kept
+
+    QTest::newRow("plain, right password") << "Tom Baker" << "Secret" << true << "hash";
+    QTest::newRow("plain, wrong password") << "Tom Baker" << "secret" << false << "Secret";
+    QTest::newRow("empty stored, empty typed") << "Priya Shah" << "" << true << "";
+    QTest::newRow("hash, right password") << "Ellen Marsh" << "demo" << true << m_sHash;
+}
+
+void tst_Login::storedPasswordAfterLogin()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, typed);
+    QFETCH(bool, ok);
+    QFETCH(QString, stored);
+
+    frmLogin oLogin;
+    Run(oLogin, {qMakePair(user, typed)});
+    QCOMPARE(oLogin.OK(), ok);
+    const QVariant vStored =
+        m_Db->Scalar(QStringLiteral("SELECT Password FROM Resources WHERE Resource = ?"), {user});
+    if (stored == QLatin1String("hash")) {
+        QVERIFY2(PasswordHash::IsHash(vStored.toString()), qPrintable(vStored.toString()));
+        QVERIFY(PasswordHash::Verify(vStored, typed));
+    } else {
+        QCOMPARE(vStored.toString(), stored);
+    }
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_Login)

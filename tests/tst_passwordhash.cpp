@@ -18,6 +18,8 @@ private Q_SLOTS:
     void isHash_data();
     void isHash();
     void hash_isSaltedArgon2id();
+    void withinLimits_data();
+    void withinLimits();
 
 private:
     QVariant Stored(const QString& sName) const;
@@ -46,6 +48,21 @@ void tst_PasswordHash::initTestCase()
     sTampered.back() = sTampered.back() == u'A' ? u'E' : u'A';
     m_Stored["tampered hash"] = sTampered;
     m_Stored["truncated hash"] = sHash.left(sHash.size() - 10);
+    // Real hashes of "Secret-1" at the least memory libsodium takes: one pass more than the
+    // limit, and the limit itself.
+    char acPasses[crypto_pwhash_STRBYTES];
+    for (const auto& [sName, lPasses] : {std::pair{"too many passes", PasswordHash::MaxPasses + 1},
+                                         std::pair{"passes at the limit", PasswordHash::MaxPasses}}) {
+        QCOMPARE(crypto_pwhash_str_alg(acPasses, "Secret-1", 8, lPasses, crypto_pwhash_argon2id_MEMLIMIT_MIN,
+                                       crypto_pwhash_ALG_ARGON2ID13),
+                 0);
+        m_Stored[sName] = QString::fromLatin1(acPasses);
+    }
+    // The cost that made each login take gigabytes, written into a hash of the program's.
+    QString sCostly = sHash;
+    sCostly.replace(QStringLiteral("$m=65536,"), QStringLiteral("$m=1048576,"));
+    QVERIFY(sCostly != sHash);
+    m_Stored["1 GiB hash"] = sCostly;
     m_Stored["Null"] = NullValue();
     m_Stored["nothing"] = QVariant();
 }
@@ -82,6 +99,12 @@ void tst_PasswordHash::verify_data()
     QTest::newRow("nothing, empty typed") << "nothing" << "" << true;
     QTest::newRow("empty, empty typed") << "" << "" << true;
     QTest::newRow("empty, text typed") << "" << "x" << false;
+
+    // A hash that costs more than the limits is refused, its own password too.
+    QTest::newRow("too many passes, right password") << "too many passes" << "Secret-1" << false;
+    QTest::newRow("passes at the limit, right password") << "passes at the limit" << "Secret-1" << true;
+    QTest::newRow("1 GiB hash, right password") << "1 GiB hash" << "Secret-1" << false;
+    QTest::newRow("1 GiB hash, the hash itself typed") << "1 GiB hash" << m_Stored["1 GiB hash"].toString() << false;
 
     QTest::newRow("plain, same text") << "Tulip7" << "Tulip7" << true;
     QTest::newRow("plain, other letter case") << "Tulip7" << "tulip7" << false;
@@ -134,6 +157,39 @@ void tst_PasswordHash::hash_isSaltedArgon2id()
     const QString sSecond = PasswordHash::Hash(QStringLiteral("Secret-1"));
     QVERIFY(sSecond != sFirst);
     QVERIFY(PasswordHash::Verify(sSecond, QStringLiteral("Secret-1")));
+}
+
+// The cost is read from the text alone: an over-cost hash is turned away before libsodium
+// would spend its memory and passes.
+void tst_PasswordHash::withinLimits_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("within");
+
+    const QString sTail = QStringLiteral("$c29tZXNhbHRzb21lc2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
+    const auto Cost = [&](const char* szAlgorithm, qulonglong lMemory, qulonglong lPasses) {
+        return QStringLiteral("$%1$v=19$m=%2,t=%3,p=1").arg(QLatin1String(szAlgorithm)).arg(lMemory).arg(lPasses)
+               + sTail;
+    };
+    const qulonglong lMemory = PasswordHash::MaxMemoryKiB;
+    const qulonglong lPasses = PasswordHash::MaxPasses;
+    QTest::newRow("the program's own hash") << "hash" << true;
+    QTest::newRow("argon2i hash") << "argon2i hash" << true;
+    QTest::newRow("too many passes") << "too many passes" << false;
+    QTest::newRow("1 GiB hash") << "1 GiB hash" << false;
+    QTest::newRow("both at the limit") << Cost("argon2id", lMemory, lPasses) << true;
+    QTest::newRow("1 KiB over the memory limit") << Cost("argon2id", lMemory + 1, lPasses) << false;
+    QTest::newRow("argon2i, one pass over") << Cost("argon2i", 32768, lPasses + 1) << false;
+    QTest::newRow("memory beyond 64 bits") << Cost("argon2id", 0, 2).replace("m=0", "m=99999999999999999999") << false;
+    QTest::newRow("cost missing") << QStringLiteral("$argon2id$v=19") + sTail << false;
+    QTest::newRow("plain") << "Tulip7" << false;
+}
+
+void tst_PasswordHash::withinLimits()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, within);
+    QCOMPARE(PasswordHash::WithinLimits(Stored(stored).toString()), within);
 }
 
 QTEST_GUILESS_MAIN(tst_PasswordHash)
