@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QSplitter>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalSpy>
@@ -121,10 +122,11 @@ void tst_MainWindow::windowSizeAndPanels()
         QCOMPARE(pPanel->palette().color(QPalette::Window), oTitleBar);
         QVERIFY(pPanel->autoFillBackground());
     }
-    // Left panel at the left edge, right panel at the right edge, the child area between.
+    // Left panel at the left edge, right panel at the right edge, the child area between,
+    // past the left panel's drag handle.
     QCOMPARE(m_Main->picProjects()->x(), 0);
     QCOMPARE(m_Main->picSource()->geometry().right(), m_Main->centralWidget()->width() - 1);
-    QCOMPARE(m_Main->MdiArea()->x(), m_Main->picProjects()->width());
+    QCOMPARE(m_Main->MdiArea()->x(), m_Main->picProjects()->width() + m_Main->splPanels()->handleWidth());
 
     // Each panel's list is its tallest control.
     QVERIFY(m_Main->lstProjects()->height() > m_Main->lstTask()->height());
