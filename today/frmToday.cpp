@@ -81,9 +81,11 @@ frmToday::frmToday(Clock fnToday)
     Place(kWidthTwips, kHeightTwips, kHints);
     FitFrame();
     basMain::CenterForm(this);
-    // When the main window's area shrinks (a side panel widened), the window shrinks with it.
+    // When the main window's area shrinks (a side panel widened), the window shrinks with it;
+    // when the controls need more (bound grids, longer captions), it grows within the area.
     if (Frame() && Frame()->mdiArea())
         Frame()->mdiArea()->viewport()->installEventFilter(this);
+    m_scrContent->widget()->installEventFilter(this);
     m_timApt->start();
 }
 
@@ -295,6 +297,8 @@ void frmToday::FitFrame()
     // window's area; beyond the area they scroll.
     QWidget* pFrame = Frame() ? static_cast<QWidget*>(Frame()) : this;
     const QMargins oBorder = Frame() ? Frame()->contentsMargins() : QMargins();
+    // Measured as they will be drawn.
+    m_scrContent->widget()->ensurePolished();
     const QSize oNeed = m_scrContent->widget()->minimumSizeHint()
                         + QSize(oBorder.left() + oBorder.right(), oBorder.top() + oBorder.bottom());
     QSize oSize = QSize(Twips::ToPixels(kWidthTwips, logicalDpiX()), Twips::ToPixels(kHeightTwips, logicalDpiY()))
@@ -312,7 +316,9 @@ void frmToday::FitFrame()
 
 bool frmToday::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pEvent->type() == QEvent::Resize && Frame() && Frame()->mdiArea() && pWatched == Frame()->mdiArea()->viewport())
+    const bool bArea = Frame() && Frame()->mdiArea() && pWatched == Frame()->mdiArea()->viewport();
+    if ((bArea && pEvent->type() == QEvent::Resize)
+        || (pWatched == m_scrContent->widget() && pEvent->type() == QEvent::LayoutRequest))
         FitFrame();
     return MdiChild::eventFilter(pWatched, pEvent);
 }
