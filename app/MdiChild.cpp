@@ -46,7 +46,9 @@ void MdiChild::Place(int iWidthTwips, int iHeightTwips, Qt::WindowFlags eHints)
         connect(m_Frame, &QObject::destroyed, this, [this] { m_Frame = nullptr; });
         m_Frame->setAccessibleName(windowTitle());
         m_Frame->setWindowIcon(pMain->windowIcon());
-        m_Frame->resize(QSize(iWidth, iHeight).expandedTo(m_Frame->minimumSizeHint()));
+        // Never beyond the area, unless the controls need more.
+        const QSize oArea = pMain->MdiArea()->viewport()->size();
+        m_Frame->resize(QSize(iWidth, iHeight).boundedTo(oArea).expandedTo(m_Frame->minimumSizeHint()));
         connect(pMain->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* pActive) {
             if (pActive && pActive == m_Frame)
                 Q_EMIT Activate();

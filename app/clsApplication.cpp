@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "app/ListControl.h"
 #include "app/MsgBox.h"
+#include "app/UserSettings.h"
 #include "app/basMain.h"
 #include "app/clsProgConfig.h"
 #include "app/clsUser.h"
@@ -166,11 +167,17 @@ void clsApplication::StartApplication()
     connect(mf_Parent, &mdiManager::LoadTasks, this, &clsApplication::mf_Parent_LoadTasks);
     connect(mf_Parent, &mdiManager::CascadeWindows, this, &clsApplication::mf_Parent_CascadeWindows);
     connect(mf_Parent, &mdiManager::LoadSource, this, &clsApplication::mf_Parent_LoadSource);
+    connect(mf_Parent, &mdiManager::PanelResized, this, &clsApplication::mf_Parent_PanelResized);
     m_ProgConfig = std::make_shared<clsProgConfig>();
     m_PickList = std::make_shared<clsPickList>();
     m_PickList->Init(*m_DataService);
 
     mf_Parent->showNormal();
+    // The panels as this user left them, before the agenda takes its place between them.
+    const UserSettings oSettings(m_UserProfile->User());
+    for (int iPanel : {mdiManager::LeftPanel, mdiManager::RightPanel})
+        if (const int iWidth = oSettings.PanelWidth(iPanel); iWidth > 0)
+            mf_Parent->SetPanelWidth(iPanel, iWidth);
 
     ShowToday();
 
@@ -417,6 +424,12 @@ void clsApplication::mf_Parent_LoadSource(const QString& sSource)
         if (const auto oStored = m_SourceWindows.Find(sSource))
             oStored->Show(0, sSource);
     });
+}
+
+void clsApplication::mf_Parent_PanelResized(short iPanel, int lWidthTwips)
+{
+    if (m_UserProfile)
+        UserSettings(m_UserProfile->User()).SetPanelWidth(iPanel, lWidthTwips);
 }
 
 void clsApplication::mo_Today_TaskUpdated()

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void mf_Parent_LoadTasks(const QString& sResource);
     void mf_Parent_CascadeWindows();
     void mf_Parent_LoadSource(const QString& sSource);
+    void mf_Parent_PanelResized(short iPanel, int lWidthTwips);
 
     // Connected to the controllers' events when the controllers are created.
     void mo_Today_TaskUpdated();

@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
 #include <QIcon>
 #include <QListWidget>
 #include <QMdiArea>
@@ -16,7 +18,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int kPanelTwips = 1100;
 
 struct ActionButton
 {
@@ -82,16 +88,25 @@ mdiManager::mdiManager(QWidget* pParent) : QMainWindow(pParent)
     connect(m_lstTask, &QListWidget::itemDoubleClicked, this, &mdiManager::lstTask_DblClick);
     connect(m_lstSources, &QListWidget::itemDoubleClicked, this, &mdiManager::lstSources_DblClick);
 
-    // The panels sit on either side of the child windows' area, fixed to the window's edges.
-    auto* pCentral = new QWidget(this);
-    pCentral->setAccessibleName(QStringLiteral("Planwright"));
-    auto* pRow = new QHBoxLayout(pCentral);
-    pRow->setContentsMargins(0, 0, 0, 0);
-    pRow->setSpacing(0);
-    pRow->addWidget(m_picProjects);
-    pRow->addWidget(m_MdiArea, 1);
-    pRow->addWidget(m_picSource);
-    setCentralWidget(pCentral);
+    // The panels sit on either side of the child windows' area, at the window's edges; the
+    // user may drag them wider.
+    m_splPanels = new QSplitter(Qt::Horizontal, this);
+    m_splPanels->setObjectName(QStringLiteral("splPanels"));
+    m_splPanels->setAccessibleName(QStringLiteral("Planwright"));
+    m_splPanels->setChildrenCollapsible(false);
+    m_splPanels->addWidget(m_picProjects);
+    m_splPanels->addWidget(m_MdiArea);
+    m_splPanels->addWidget(m_picSource);
+    m_splPanels->setStretchFactor(1, 1);
+    for (int i : {1, 2})
+        m_splPanels->handle(i)->setAccessibleName(i == 1 ? QStringLiteral("Left panel edge")
+                                                         : QStringLiteral("Right panel edge"));
+    connect(m_splPanels, &QSplitter::splitterMoved, this, &mdiManager::splPanels_Moved);
+    setCentralWidget(m_splPanels);
+    for (QListWidget* pList : {m_lstProjects, m_lstTask, m_lstSources}) {
+        connect(pList->model(), &QAbstractItemModel::rowsInserted, this, &mdiManager::QueueFitPanels);
+        connect(pList->model(), &QAbstractItemModel::rowsRemoved, this, &mdiManager::QueueFitPanels);
+    }
 
     m_mnuPop = new PopupMenu(QStringLiteral("PopUp"), QStringLiteral("mnuPopUp"),
                              {QStringLiteral("Cascade Windows"), QStringLiteral("Close Windows")}, this);
@@ -99,6 +114,9 @@ mdiManager::mdiManager(QWidget* pParent) : QMainWindow(pParent)
 
     resize(Twips::ToPixels(14445, iDpiX), Twips::ToPixels(11130, iDpiY));
     move(Twips::ToPixels(400, iDpiX), Twips::ToPixels(0, iDpiY));
+    // The panels at their designed width; the area takes the rest.
+    const int iPanel = m_picProjects->minimumWidth();
+    m_splPanels->setSizes({iPanel, width() - 2 * iPanel, iPanel});
 }
 
 mdiManager::~mdiManager() = default;
@@ -108,7 +126,8 @@ QWidget* mdiManager::NewPanel(const QString& sName, const QString& sAccessibleNa
     auto* pPanel = new QWidget(this);
     pPanel->setObjectName(sName);
     pPanel->setAccessibleName(sAccessibleName);
-    pPanel->setFixedWidth(Twips::ToPixels(1100, logicalDpiX()));
+    pPanel->setMinimumWidth(Twips::ToPixels(kPanelTwips, logicalDpiX()));
+    pPanel->resize(pPanel->minimumWidth(), pPanel->height());
     QPalette oPalette = pPanel->palette();
     oPalette.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
     pPanel->setPalette(oPalette);
@@ -145,9 +164,11 @@ QListWidget* mdiManager::NewList(const QString& sName, const QString& sAccessibl
     pList->setObjectName(sName);
     pList->setAccessibleName(sAccessibleName);
     pList->setSortingEnabled(true);
-    // Names too long for the narrow panel are cut off; the projects list shows them in full
-    // in its tooltip.
+    // The panel grows to the longest name; a name longer still goes on over more lines.
     pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pList->setWordWrap(true);
+    pList->setTextElideMode(Qt::ElideNone);
+    pList->setResizeMode(QListView::Adjust);
     return pList;
 }
 
@@ -165,6 +186,82 @@ void mdiManager::SetActionEnabled(int iIndex, bool bEnabled)
 {
     if (QToolButton* pButton = cmdAction(iIndex))
         pButton->setEnabled(bEnabled);
+}
+
+int mdiManager::PanelWidth(int iPanel) const
+{
+    const QWidget* pPanel = Panel(iPanel);
+    return pPanel ? Twips::FromPixels(pPanel->width(), logicalDpiX()) : 0;
+}
+
+void mdiManager::SetPanelWidth(int iPanel, int iWidthTwips)
+{
+    if (!Panel(iPanel))
+        return;
+    m_bPanelSet[iPanel] = true;
+    ResizePanel(iPanel, Twips::ToPixels(iWidthTwips, logicalDpiX()));
+}
+
+QWidget* mdiManager::Panel(int iPanel) const
+{
+    return iPanel == LeftPanel ? m_picProjects : iPanel == RightPanel ? m_picSource : nullptr;
+}
+
+void mdiManager::ResizePanel(int iPanel, int iWidth)
+{
+    QList<int> vSizes = m_splPanels->sizes();
+    const int iIndex = iPanel == LeftPanel ? 0 : 2;
+    const int iWider = std::max(iWidth, Panel(iPanel)->minimumWidth()) - vSizes.at(iIndex);
+    vSizes[iIndex] += iWider;
+    vSizes[1] -= iWider;
+    m_splPanels->setSizes(vSizes);
+}
+
+void mdiManager::QueueFitPanels()
+{
+    // Once after a list is filled, not once for every name.
+    if (m_bFitQueued)
+        return;
+    m_bFitQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_bFitQueued = false;
+        FitPanels();
+    }, Qt::QueuedConnection);
+}
+
+void mdiManager::FitPanels()
+{
+    // As wide as the longest name needs, up to a fifth of the window each, unless the user
+    // chose a width.
+    const std::pair<int, QList<QListWidget*>> vPanels[] = {{LeftPanel, {m_lstProjects, m_lstTask}},
+                                                           {RightPanel, {m_lstSources}}};
+    for (const auto& [iPanel, vLists] : vPanels) {
+        if (m_bPanelSet[iPanel])
+            continue;
+        int iNeed = 0;
+        for (QListWidget* pList : vLists)
+            iNeed = std::max(iNeed, NameWidth(*pList));
+        const QMargins oMargins = Panel(iPanel)->layout()->contentsMargins();
+        ResizePanel(iPanel, std::min(iNeed + oMargins.left() + oMargins.right(), width() / 5));
+    }
+}
+
+int mdiManager::NameWidth(const QListWidget& oList)
+{
+    // The list's own measure of its entries, through the public base; its frame and the
+    // scroll bar it may need.
+    const int iNames = static_cast<const QAbstractItemView&>(oList).sizeHintForColumn(0);
+    const int iBar = oList.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &oList);
+    return iNames + 2 * oList.frameWidth() + (oList.verticalScrollBar()->isVisible() ? iBar : 0);
+}
+
+void mdiManager::splPanels_Moved(int iPosition, int iIndex)
+{
+    Q_UNUSED(iPosition);
+    // Handle 1 is the left panel's edge, handle 2 the right one's.
+    const int iPanel = iIndex == 1 ? LeftPanel : RightPanel;
+    m_bPanelSet[iPanel] = true;
+    Q_EMIT PanelResized(short(iPanel), PanelWidth(iPanel));
 }
 
 void mdiManager::CascadeChildWindows()

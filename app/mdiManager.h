@@ -9,6 +9,7 @@ class QListWidget;
 class QListWidgetItem;
 class QMdiArea;
 class QMenu;
+class QSplitter;
 class QToolButton;
 
 // The main window: the child windows' area between two panels of buttons and lists. It only
@@ -19,6 +20,9 @@ class mdiManager : public QMainWindow
 
 public:
     static constexpr int ActionCount = 8;
+
+    // The side panels, as PanelResized and the panel widths name them.
+    enum Panel : short { LeftPanel = 0, RightPanel = 1 };
 
     // The reason codes of Unloaded.
     enum UnloadMode : short { UnloadFromControlMenu = 0, UnloadFromCode = 1 };
@@ -39,6 +43,11 @@ public:
     // Buttons of views that are not there stay visibly off.
     void SetActionEnabled(int iIndex, bool bEnabled);
     void CascadeChildWindows();
+    // A side panel's width in twips. Once set, by the user or from here, it no longer
+    // follows the length of the names.
+    int PanelWidth(int iPanel) const;
+    void SetPanelWidth(int iPanel, int iWidthTwips);
+    QSplitter* splPanels() const { return m_splPanels; }
 
 Q_SIGNALS:
     void MenuClick(short iIndex);
@@ -47,6 +56,8 @@ Q_SIGNALS:
     void LoadTasks(const QString& sResource);
     void CascadeWindows();
     void LoadSource(const QString& sSource);
+    // The user dragged a side panel's edge; the width in twips.
+    void PanelResized(short iPanel, int lWidthTwips);
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -59,6 +70,9 @@ private Q_SLOTS:
     void lstTask_DblClick(QListWidgetItem* pItem);
     void lstSources_DblClick(QListWidgetItem* pItem);
     void mnuPopUp_Click(int iIndex);
+    void splPanels_Moved(int iPosition, int iIndex);
+    void QueueFitPanels();
+    void FitPanels();
 
 private:
     QWidget* NewPanel(const QString& sName, const QString& sAccessibleName);
@@ -66,8 +80,14 @@ private:
     QListWidget* NewList(const QString& sName, const QString& sAccessibleName, QWidget* pPanel);
     void CloseWindows();
     void RememberClientSize();
+    QWidget* Panel(int iPanel) const;
+    void ResizePanel(int iPanel, int iWidth);
+    static int NameWidth(const QListWidget& oList);
 
     QMdiArea* m_MdiArea = nullptr;
+    QSplitter* m_splPanels = nullptr;
+    bool m_bPanelSet[2] = {};
+    bool m_bFitQueued = false;
     QWidget* m_picProjects = nullptr;
     QWidget* m_picSource = nullptr;
     QListWidget* m_lstProjects = nullptr;

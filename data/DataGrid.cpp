@@ -1,6 +1,7 @@
 #include "data/DataGrid.h"
 
 #include "app/Twips.h"
+#include "data/GridColumnFit.h"
 #include "data/RecordSet.h"
 #include "data/RecordSetModel.h"
 #include "data/clsDataProvider.h"
@@ -94,7 +95,10 @@ DataGrid::DataGrid(QWidget* pParent) : QWidget(pParent)
     QHeaderView* pHeader = m_grd->horizontalHeader();
     pHeader->setSectionsClickable(true);
     pHeader->setSectionsMovable(false);
-    pHeader->setSortIndicatorShown(false);
+    // The indicator shows the set's own order; a click on a heading only asks for a sort.
+    pHeader->setSortIndicatorShown(true);
+    pHeader->setSortIndicator(-1, Qt::AscendingOrder);
+    pHeader->setResizeContentsPrecision(GridColumnFit::SampleRows);
     pHeader->setHighlightSections(false);
     pHeader->setSectionResizeMode(QHeaderView::Interactive);
     pHeader->setStretchLastSection(true);
@@ -107,6 +111,11 @@ DataGrid::DataGrid(QWidget* pParent) : QWidget(pParent)
     setFocusProxy(m_grd);
 
     connect(pHeader, &QHeaderView::sectionClicked, this, [this](int iSection) { Q_EMIT HeadClick(short(iSection)); });
+    // The first rows of a set still being read decide the widths as they arrive.
+    connect(m_Model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int iFirst, int) {
+        if (iFirst < GridColumnFit::SampleRows)
+            FitColumns();
+    });
     connect(m_grd->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& oCurrent) { ViewRowChanged(oCurrent); });
     pView->OnKey = [this](QKeyEvent* pEvent) {
@@ -139,15 +148,7 @@ DataGrid::~DataGrid()
 void DataGrid::SetColumns(const QList<GridColumn>& vColumns)
 {
     m_Model->SetColumns(vColumns);
-    QHeaderView* pHeader = m_grd->horizontalHeader();
-    const QFontMetrics oMetrics(pHeader->font());
-    for (int i = 0; i < m_Model->columnCount(); ++i) {
-        const GridColumn& oColumn = vColumns.at(i);
-        const int iCaption = oMetrics.horizontalAdvance(oColumn.Caption) + 16;
-        const int iDesigned = oColumn.WidthTwips > 0 ? Twips::ToPixels(oColumn.WidthTwips, logicalDpiX())
-                                                     : pHeader->defaultSectionSize();
-        pHeader->resizeSection(i, std::max(iDesigned, iCaption));
-    }
+    FitColumns();
     ApplyColumnLayout();
     SyncCurrentRow();
 }
@@ -197,14 +198,17 @@ void DataGrid::SetDataSource(clsDataProvider* pProvider, const QString& sDataMem
 
 void DataGrid::Rebind()
 {
-    BindSet(m_Provider ? m_Provider->GetDataMember(m_DataMember) : nullptr);
+    const bool bNewSet = BindSet(m_Provider ? m_Provider->GetDataMember(m_DataMember) : nullptr);
     ResetModel();
+    // Other rows, other widths; the same set read again keeps what the user made them.
+    if (bNewSet)
+        FitColumns();
 }
 
-void DataGrid::BindSet(RecordSet* pSet)
+bool DataGrid::BindSet(RecordSet* pSet)
 {
     if (pSet == m_Set)
-        return;
+        return false;
     for (const auto& oLink : std::as_const(m_SetLinks))
         disconnect(oLink);
     m_SetLinks.clear();
@@ -221,6 +225,40 @@ void DataGrid::BindSet(RecordSet* pSet)
         });
     }
     m_Model->SetRecordSet(pSet);
+    return true;
+}
+
+void DataGrid::FitColumns()
+{
+    const GridColumnFit oFit(*m_grd);
+    const QList<GridColumn>& vColumns = m_Model->Columns();
+    QHeaderView* pHeader = m_grd->horizontalHeader();
+    for (int i = 0; i < m_Model->columnCount() && i < vColumns.size(); ++i)
+        pHeader->resizeSection(i, oFit.Width(i, vColumns.at(i)));
+}
+
+void DataGrid::ShowSortIndicator()
+{
+    // The first field the set is sorted by, on the first visible column that shows it.
+    const QString sSort = m_Set && m_Set->IsOpen() ? m_Set->Sort() : QString();
+    QString sKey = sSort.section(QLatin1Char(','), 0, 0).trimmed();
+    Qt::SortOrder eOrder = Qt::AscendingOrder;
+    const qsizetype iBlank = sKey.lastIndexOf(QLatin1Char(' '));
+    if (iBlank > 0) {
+        const QString sOrder = sKey.mid(iBlank + 1);
+        if (sOrder.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
+            eOrder = Qt::DescendingOrder;
+        if (eOrder == Qt::DescendingOrder || sOrder.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0)
+            sKey = sKey.left(iBlank).trimmed();
+    }
+    if (sKey.startsWith(QLatin1Char('[')) && sKey.endsWith(QLatin1Char(']')))
+        sKey = sKey.mid(1, sKey.size() - 2);
+    int iSection = -1;
+    const QList<GridColumn>& vColumns = m_Model->Columns();
+    for (int i = 0; i < vColumns.size() && iSection < 0 && !sKey.isEmpty(); ++i)
+        if (!m_grd->isColumnHidden(i) && vColumns.at(i).DataField.compare(sKey, Qt::CaseInsensitive) == 0)
+            iSection = i;
+    m_grd->horizontalHeader()->setSortIndicator(iSection, eOrder);
 }
 
 void DataGrid::ResetModel()
@@ -260,6 +298,7 @@ void DataGrid::ApplyColumnLayout()
     const QList<GridColumn>& vColumns = m_Model->Columns();
     for (int i = 0; i < m_Model->columnCount(); ++i)
         m_grd->setColumnHidden(i, !vColumns.value(i).Visible);
+    ShowSortIndicator();
 }
 
 void DataGrid::FollowSet(bool bMoved, int adReason)

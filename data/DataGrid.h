@@ -19,7 +19,7 @@ struct GridColumn
     QString DataField;
     QString Format; // a display format such as "M/dd/yy"; empty shows the value as it is
     bool Visible = true;
-    int WidthTwips = 0; // 0: as wide as the grid's default, or the caption if wider
+    int WidthTwips = 0; // the widest its contents make it; 0: a default width (see GridColumnFit)
 };
 
 // A grid bound to a data provider's record set: a caption bar over a table of the set's
@@ -78,7 +78,10 @@ Q_SIGNALS:
     void MouseDown(short iButton, short iShift, const QPoint& ptPosition);
 
 private:
-    void BindSet(RecordSet* pSet);
+    // True when pSet is another set than the one shown.
+    bool BindSet(RecordSet* pSet);
+    void FitColumns();
+    void ShowSortIndicator();
     void ResetModel();
     void ApplyColumnLayout();
     void SyncCurrentRow();

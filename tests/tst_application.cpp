@@ -9,11 +9,13 @@
 #include "assistant/frmAgent.h"
 #include "app/frmLogin.h"
 #include "app/mdiManager.h"
+#include "app/UserSettings.h"
 #include "data/PasswordHash.h"
 #include "tasks/clsArchive.h"
 #include "projects/clsProjects.h"
 #include "tasks/clsSource.h"
 #include "today/clsToday.h"
+#include "today/frmToday.h"
 #include "tasks/clsTasks.h"
 #include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
@@ -21,7 +23,11 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QSplitter>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -108,6 +114,8 @@ private Q_SLOTS:
     void loginNotCompleted_data();
     void loginNotCompleted();
     void startShowsFilledMainWindow();
+    void panelWidthKeptPerUser_data();
+    void panelWidthKeptPerUser();
     void projectsPermission_data();
     void projectsPermission();
     void cascadeWindows();
@@ -249,6 +257,69 @@ void tst_Application::startShowsFilledMainWindow()
     // Every button has its view.
     for (int i = 0; i < mdiManager::ActionCount; ++i)
         QVERIFY2(oMain.cmdAction(i)->isEnabled(), qPrintable(oMain.cmdAction(i)->text()));
+}
+
+namespace {
+
+// The user drags a splitter's handle iPixels to the right.
+void DragHandle(QSplitter& oSplitter, int iHandle, int iPixels)
+{
+    QWidget* pHandle = oSplitter.handle(iHandle);
+    const QPoint ptFrom = pHandle->rect().center();
+    const auto Send = [pHandle](QEvent::Type eType, const QPoint& pt, Qt::MouseButtons eButtons) {
+        QMouseEvent oEvent(eType, pt, pHandle->mapToGlobal(pt), Qt::LeftButton, eButtons, Qt::NoModifier);
+        QCoreApplication::sendEvent(pHandle, &oEvent);
+    };
+    Send(QEvent::MouseButtonPress, ptFrom, Qt::LeftButton);
+    Send(QEvent::MouseMove, ptFrom + QPoint(iPixels, 0), Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, ptFrom + QPoint(iPixels, 0), Qt::NoButton);
+}
+
+}
+
+void tst_Application::panelWidthKeptPerUser_data()
+{
+    QTest::addColumn<QString>("nextUser");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("the same user") << "Ellen Marsh" << true;
+    QTest::newRow("another user") << "Tom Baker" << false;
+}
+
+void tst_Application::panelWidthKeptPerUser()
+{
+    QFETCH(QString, nextUser);
+    QFETCH(bool, kept);
+    // The users' settings go into a folder of this test's own.
+    QTemporaryDir oConfig;
+    const QByteArray sConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(oConfig.path()));
+    const auto fnRestore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", sConfigHome); });
+
+    int iFitted = 0;
+    int iDragged = 0;
+    {
+        TestHub oHub;
+        StartAs(oHub, QStringLiteral("Ellen Marsh"));
+        mdiManager& oMain = *oHub.mf_Parent;
+        QCoreApplication::processEvents(); // the panels take the names' width
+        iFitted = oMain.picProjects()->width();
+        DragHandle(*oMain.splPanels(), 1, 120);
+        iDragged = oMain.picProjects()->width();
+        QCOMPARE(iDragged, iFitted + 120);
+        oMain.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QVERIFY(QFileInfo::exists(UserSettings::FilePath()));
+    QVERIFY(UserSettings::FilePath().startsWith(oConfig.path()));
+
+    TestHub oHub;
+    StartAs(oHub, nextUser);
+    mdiManager& oMain = *oHub.mf_Parent;
+    QCoreApplication::processEvents();
+    QCOMPARE(oMain.picProjects()->width(), kept ? iDragged : iFitted);
+    // The agenda opened between the panels as they stand.
+    const QWidget* pArea = oMain.MdiArea()->viewport();
+    QVERIFY(QRect(QPoint(0, 0), pArea->size()).contains(oHub.mo_Today->Window()->Frame()->geometry()));
 }
 
 void tst_Application::projectsPermission_data()

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -37,6 +38,10 @@ private Q_SLOTS:
     void filterAndSortChangeRows_data();
     void filterAndSortChangeRows();
     void headerClickReportsColumnOnly();
+    void columnsFitTheirContents_data();
+    void columnsFitTheirContents();
+    void sortedColumnShowsIndicator_data();
+    void sortedColumnShowsIndicator();
     void keyDown_data();
     void keyDown();
     void mouseDown_data();
@@ -51,6 +56,8 @@ private:
     QTableView* View() const { return m_Grid->View(); }
     QString Text(int iRow, int iColumn) const { return View()->model()->index(iRow, iColumn).data().toString(); }
     QStringList Descriptions() const;
+    // How wide a cell must be to show the text whole in the grid's font.
+    int CellNeed(const QString& sText) const;
     QPoint RowPoint(int iRow) const { return View()->visualRect(View()->model()->index(iRow, 0)).center(); }
 
     std::unique_ptr<TestDatabase> m_Db;
@@ -321,6 +328,82 @@ void tst_DataGrid::headerClickReportsColumnOnly()
     QCOMPARE(oClicks.first().at(0).value<short>(), short(2));
     QCOMPARE(Descriptions(), QStringList({"first", "second", "third"})); // the window sorts, not the grid
     QCOMPARE(m_DP->PrimaryRecordSet()->Sort(), QString());
+}
+
+int tst_DataGrid::CellNeed(const QString& sText) const
+{
+    const int iMargin = View()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, View()) + 1;
+    return View()->fontMetrics().horizontalAdvance(sText) + 2 * iMargin;
+}
+
+void tst_DataGrid::columnsFitTheirContents_data()
+{
+    QTest::addColumn<QString>("sCase");
+    QTest::newRow("a five-digit ID in a narrow designed column") << "id";
+    QTest::newRow("every date of the format, not only those shown") << "date";
+    QTest::newRow("a long text no wider than designed") << "capped";
+    QTest::newRow("columns without a design as their contents") << "contents";
+}
+
+void tst_DataGrid::columnsFitTheirContents()
+{
+    QFETCH(QString, sCase);
+    const QString sLong(120, QLatin1Char('w'));
+    m_Db->Exec(QStringLiteral("INSERT INTO Tasks (ID, Project, Assigned, Description, Status) "
+                              "VALUES (40000, 'Apollo', 'Ana Lima', ?, 'Active')"),
+               {sLong});
+    const int iDesigned = 600; // twips: 40 pixels, as the task lists design their ID columns
+    m_Grid->SetColumns({{QStringLiteral("ID"), QStringLiteral("ID"), QString(), true, iDesigned},
+                        {QStringLiteral("Due"), QStringLiteral("Complete"), QStringLiteral("ddd d mmm yy"), true, iDesigned},
+                        {QStringLiteral("Description"), QStringLiteral("Description"), QString(), true, 1800},
+                        {QStringLiteral("Project"), QStringLiteral("Project"), QString(), true},
+                        {QStringLiteral("Assigned"), QStringLiteral("Assigned"), QString(), true}});
+    Bind();
+    const QHeaderView* pHeader = View()->horizontalHeader();
+    if (sCase == "id") {
+        QVERIFY(QStringList({Text(0, 0), Text(1, 0), Text(2, 0), Text(3, 0)}).contains(QStringLiteral("40000")));
+        QVERIFY2(pHeader->sectionSize(0) >= CellNeed(QStringLiteral("40000")), qPrintable(QString::number(pHeader->sectionSize(0))));
+    } else if (sCase == "date") {
+        // No row holds this day; it is still one of the widest the format shows.
+        QVERIFY(pHeader->sectionSize(1) >= CellNeed(QStringLiteral("Thu 24 Dec 26")));
+    } else if (sCase == "capped") {
+        QCOMPARE(pHeader->sectionSize(2), 120);
+    } else {
+        // "Borealis" and "Cy Pratt" are the longest of theirs, each whole.
+        QVERIFY(pHeader->sectionSize(3) >= CellNeed(QStringLiteral("Borealis")));
+        QVERIFY(pHeader->sectionSize(3) < CellNeed(QStringLiteral("Borealis")) + 40);
+        QVERIFY(pHeader->sectionSize(4) >= CellNeed(QStringLiteral("Cy Pratt")));
+        QVERIFY(pHeader->sectionSize(3) != pHeader->sectionSize(2));
+    }
+}
+
+void tst_DataGrid::sortedColumnShowsIndicator_data()
+{
+    QTest::addColumn<QString>("sSort");
+    QTest::addColumn<int>("iSection");
+    QTest::addColumn<Qt::SortOrder>("eOrder");
+    QTest::newRow("one field") << "Assigned" << 1 << Qt::AscendingOrder;
+    QTest::newRow("first of two, descending") << "Complete DESC, Project" << 3 << Qt::DescendingOrder;
+    QTest::newRow("bracketed") << "[Description] ASC" << 2 << Qt::AscendingOrder;
+    QTest::newRow("a hidden column") << "ID" << -1 << Qt::AscendingOrder;
+    QTest::newRow("none") << "" << -1 << Qt::AscendingOrder;
+}
+
+void tst_DataGrid::sortedColumnShowsIndicator()
+{
+    QFETCH(QString, sSort);
+    QFETCH(int, iSection);
+    QFETCH(Qt::SortOrder, eOrder);
+    m_Grid->SetColumns(kTaskColumns);
+    Bind();
+    m_DP->Sort(QStringLiteral("Project"));
+    QCOMPARE(View()->horizontalHeader()->sortIndicatorSection(), 0);
+    m_DP->Sort(sSort);
+    const QHeaderView* pHeader = View()->horizontalHeader();
+    QVERIFY(pHeader->isSortIndicatorShown());
+    QCOMPARE(pHeader->sortIndicatorSection(), iSection);
+    if (iSection >= 0)
+        QCOMPARE(pHeader->sortIndicatorOrder(), eOrder);
 }
 
 void tst_DataGrid::keyDown_data()

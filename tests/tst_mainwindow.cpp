@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QSplitter>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalSpy>
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void cleanup();
 
     void windowSizeAndPanels();
+    void panelsShowWholeNames_data();
+    void panelsShowWholeNames();
     void buttons_data();
     void buttons();
     void accessKeysAreDistinct();
@@ -121,10 +124,11 @@ void tst_MainWindow::windowSizeAndPanels()
         QCOMPARE(pPanel->palette().color(QPalette::Window), oTitleBar);
         QVERIFY(pPanel->autoFillBackground());
     }
-    // Left panel at the left edge, right panel at the right edge, the child area between.
+    // Left panel at the left edge, right panel at the right edge, the child area between,
+    // past the left panel's drag handle.
     QCOMPARE(m_Main->picProjects()->x(), 0);
     QCOMPARE(m_Main->picSource()->geometry().right(), m_Main->centralWidget()->width() - 1);
-    QCOMPARE(m_Main->MdiArea()->x(), m_Main->picProjects()->width());
+    QCOMPARE(m_Main->MdiArea()->x(), m_Main->picProjects()->width() + m_Main->splPanels()->handleWidth());
 
     // Each panel's list is its tallest control.
     QVERIFY(m_Main->lstProjects()->height() > m_Main->lstTask()->height());
@@ -354,6 +358,44 @@ void tst_MainWindow::closeWindows()
     QCOMPARE(Texts(m_Main->lstProjects()), (QStringList{QStringLiteral("Apollo"), QStringLiteral("Zephyr")}));
     QCOMPARE(Texts(m_Main->lstTask()), QStringList{QStringLiteral("Tom Baker")});
     QCOMPARE(Texts(m_Main->lstSources()), QStringList{QStringLiteral("Phone")});
+}
+
+void tst_MainWindow::panelsShowWholeNames_data()
+{
+    QTest::addColumn<QString>("sName");
+    QTest::addColumn<bool>("bOneLine");
+    QTest::newRow("a name wider than the designed panel") << "Harper & Co Onboarding" << true;
+    QTest::newRow("a name wider than a fifth of the window") << "Harper & Co Onboarding and the second quarterly review" << false;
+}
+
+void tst_MainWindow::panelsShowWholeNames()
+{
+    QFETCH(QString, sName);
+    QFETCH(bool, bOneLine);
+    QListWidget* lst = m_Main->lstProjects();
+    lst->addItem(QStringLiteral("Apollo"));
+    lst->addItem(sName);
+    m_Main->lstSources()->addItem(QStringLiteral("Client Visit"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    const QFontMetrics oMetrics(lst->font());
+    const QRect oItem = lst->visualItemRect(lst->findItems(sName, Qt::MatchExactly).first());
+    QVERIFY(m_Main->picProjects()->width() <= m_Main->width() / 5);
+    QVERIFY(m_Main->picProjects()->width() > Twips::ToPixels(1100, m_Main->logicalDpiX()));
+    // On one line when it fits a fifth of the window, else over more lines; never cut.
+    QCOMPARE(oItem.height() < 2 * oMetrics.height(), bOneLine);
+    if (bOneLine)
+        QVERIFY(oItem.width() >= oMetrics.horizontalAdvance(sName));
+    const QListWidget* lstSources = m_Main->lstSources();
+    QVERIFY(lstSources->viewport()->width()
+            >= oMetrics.horizontalAdvance(QStringLiteral("Client Visit")) + 2 * lstSources->frameWidth());
+
+    // A width the user chose stays, whatever names come.
+    m_Main->SetPanelWidth(mdiManager::LeftPanel, 1500);
+    lst->addItem(sName + QStringLiteral(" and more"));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_Main->PanelWidth(mdiManager::LeftPanel), 1500);
 }
 
 void tst_MainWindow::rememberedClientSize()

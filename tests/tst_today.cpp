@@ -4,6 +4,7 @@
 // program runs under a day-first locale (en_GB), where filter dates must still be
 // month/day/year.
 #include "app/clsProgConfig.h"
+#include "app/Twips.h"
 #include "app/mdiManager.h"
 #include "data/DataGrid.h"
 #include "data/DemoData.h"
@@ -36,10 +37,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -90,6 +94,8 @@ private Q_SLOTS:
     void windowLayout();
     void fixedBorder_data();
     void fixedBorder();
+    void fitsMainWindowArea_data();
+    void fitsMainWindowArea();
     void weekdayCaptions();
     void appointmentFilters_data();
     void appointmentFilters();
@@ -485,6 +491,50 @@ void tst_Today::fixedBorder()
         QVERIFY(QTest::qWaitForWindowExposed(pMain.get()));
     }
     m_Today.reset();
+}
+
+void tst_Today::fitsMainWindowArea_data()
+{
+    QTest::addColumn<int>("iWiderPanels");
+    QTest::addColumn<bool>("bScrolls");
+    QTest::newRow("main window at its start-up size") << 0 << false;
+    QTest::newRow("side panels widened after it opened") << 50 << false;
+    QTest::newRow("an area smaller than the controls") << 200 << true;
+}
+
+void tst_Today::fitsMainWindowArea()
+{
+    QFETCH(int, iWiderPanels);
+    QFETCH(bool, bScrolls);
+    mdiManager oMain;
+    oMain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oMain));
+    frmToday& fToday = Open();
+    for (int iPanel : {mdiManager::LeftPanel, mdiManager::RightPanel})
+        oMain.SetPanelWidth(iPanel, oMain.PanelWidth(iPanel) + Twips::FromPixels(iWiderPanels, oMain.logicalDpiX()));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    // The whole frame lies in the area: no part of it, nor a button, is cut off.
+    const QWidget* pArea = oMain.MdiArea()->viewport();
+    QVERIFY2(QRect(QPoint(0, 0), pArea->size()).contains(fToday.Frame()->geometry()),
+             qPrintable(QStringLiteral("%1x%2 at %3,%4 in %5x%6")
+                            .arg(fToday.Frame()->width()).arg(fToday.Frame()->height())
+                            .arg(fToday.Frame()->x()).arg(fToday.Frame()->y())
+                            .arg(pArea->width()).arg(pArea->height())));
+    // Where the controls fit they have all they need; where not, they scroll.
+    auto* pScroll = fToday.findChild<QScrollArea*>(QStringLiteral("scrContent"));
+    QVERIFY(pScroll);
+    const QWidget* pContent = pScroll->widget();
+    QVERIFY(pContent->width() >= pContent->minimumSizeHint().width());
+    QVERIFY(pContent->height() >= pContent->minimumSizeHint().height());
+    const bool bScrollBars = pScroll->horizontalScrollBar()->maximum() > 0 || pScroll->verticalScrollBar()->maximum() > 0;
+    QCOMPARE(bScrollBars, bScrolls);
+    for (QPushButton* cmd : {fToday.cmdAction(1), fToday.cmdReport(1)}) {
+        const QRect oButton(cmd->mapTo(pContent, QPoint(0, 0)), cmd->size());
+        QVERIFY(pContent->rect().contains(oButton));
+        QVERIFY(cmd->width() >= cmd->minimumSizeHint().width());
+    }
 }
 
 void tst_Today::weekdayCaptions()

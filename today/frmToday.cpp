@@ -15,12 +15,16 @@
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,9 +58,15 @@ QPushButton* NewButton(const QString& sName, const QString& sCaption, QWidget* p
     return cmd;
 }
 
-GridColumn Column(const char* szCaption, const char* szField, const QString& sFormat = QString(), bool bVisible = true)
+GridColumn Column(const char* szCaption, const char* szField, int iWidthTwips, const QString& sFormat = QString(),
+                  bool bVisible = true)
 {
-    return GridColumn{QLatin1String(szCaption), QLatin1String(szField), sFormat, bVisible};
+    return GridColumn{QLatin1String(szCaption), QLatin1String(szField), sFormat, bVisible, iWidthTwips};
+}
+
+GridColumn Hidden(const char* szField)
+{
+    return Column(szField, szField, 0, QString(), false);
 }
 
 }
@@ -69,10 +79,13 @@ frmToday::frmToday(Clock fnToday)
     // Load: the day's captions and dates, then into the main window, centred.
     PrepareDay();
     Place(kWidthTwips, kHeightTwips, kHints);
-    // A fixed single border: the placed size stays, never smaller than the controls need.
-    QWidget* pFrame = Frame() ? static_cast<QWidget*>(Frame()) : this;
-    pFrame->setFixedSize(pFrame->size().expandedTo(pFrame->minimumSizeHint()));
+    FitFrame();
     basMain::CenterForm(this);
+    // When the main window's area shrinks (a side panel widened), the window shrinks with it;
+    // when the controls need more (bound grids, longer captions), it grows within the area.
+    if (Frame() && Frame()->mdiArea())
+        Frame()->mdiArea()->viewport()->installEventFilter(this);
+    m_scrContent->widget()->installEventFilter(this);
     m_timApt->start();
 }
 
@@ -118,8 +131,9 @@ void frmToday::BuildControls()
 
     m_grdAppointments = new DataGrid(m_fraToday);
     m_grdAppointments->setObjectName(QStringLiteral("grdAppointments"));
-    m_grdAppointments->SetColumns({Column("ID", "ID", QString(), false), Column("Date", "AptDate", kTaskDate),
-                                   Column("Time", "AptTime"), Column("Appointment", "Appointment")});
+    // Room for the descriptions; the dates and short texts take what they need.
+    m_grdAppointments->SetColumns({Hidden("ID"), Column("Date", "AptDate", 1400, kTaskDate), Column("Time", "AptTime", 1300),
+                                   Column("Appointment", "Appointment", 0)});
     m_grdAppointments->setAccessibleName(QStringLiteral("Appointments"));
     m_grdAppointments->View()->setAccessibleName(QStringLiteral("Appointments"));
     connect(m_grdAppointments, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyAppointment(1); });
@@ -129,17 +143,16 @@ void frmToday::BuildControls()
     m_fraTasks = NewFrame(QStringLiteral("fraTasks"), QStringLiteral("Tasks"), this);
     m_grdMngTasks = new DataGrid(m_fraTasks);
     m_grdMngTasks->setObjectName(QStringLiteral("grdMngTasks"));
-    m_grdMngTasks->SetColumns({Column("ID", "ID", QString(), false), Column("Assigned", "Assigned", QString(), false),
-                               Column("Complete", "Complete", kTaskDate), Column("Priority", "Priority"),
-                               Column("Description", "Description"), Column("Project", "Project"),
-                               Column("Source", "Source")});
+    m_grdMngTasks->SetColumns({Hidden("ID"), Hidden("Assigned"), Column("Complete", "Complete", 1500, kTaskDate),
+                               Column("Priority", "Priority", 900), Column("Description", "Description", 3200),
+                               Column("Project", "Project", 1700), Column("Source", "Source", 1200)});
     m_grdMngTasks->SetCaption(kMngSorted + QStringLiteral("Complete"));
     m_grdAsgTasks = new DataGrid(m_fraTasks);
     m_grdAsgTasks->setObjectName(QStringLiteral("grdAsgTasks"));
-    m_grdAsgTasks->SetColumns({Column("ID", "ID", QString(), false), Column("Assigned", "Assigned"),
-                               Column("Complete", "Complete", kTaskDate), Column("Description", "Description"),
-                               Column("Project", "Project"), Column("Source", "Source"),
-                               Column("Priority", "Priority")});
+    m_grdAsgTasks->SetColumns({Hidden("ID"), Column("Assigned", "Assigned", 1400),
+                               Column("Complete", "Complete", 1500, kTaskDate), Column("Description", "Description", 2400),
+                               Column("Project", "Project", 1500), Column("Source", "Source", 1000),
+                               Column("Priority", "Priority", 900)});
     m_grdAsgTasks->SetCaption(kAsgSorted + QStringLiteral("Complete"));
     connect(m_grdMngTasks, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyTask(0, 1); });
     connect(m_grdAsgTasks, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyTask(1, 1); });
@@ -212,10 +225,11 @@ void frmToday::BuildLayout()
     auto* pAptFilter = new QGridLayout(m_fraAptFilter);
     for (int i = 0; i < AptFilterCount; ++i)
         pAptFilter->addWidget(m_optAptFilter[i], i / 2, i % 2);
-    auto* pCategory = new QHBoxLayout(m_fraCategory);
-    for (QRadioButton* opt : m_optCategory)
-        pCategory->addWidget(opt);
-    pCategory->addStretch();
+    // Two rows of three, so that the calendar and the grid share the width.
+    auto* pCategory = new QGridLayout(m_fraCategory);
+    for (int i = 0; i < CategoryCount; ++i)
+        pCategory->addWidget(m_optCategory[i], i / 3, i % 3);
+    pCategory->setColumnStretch(3, 1);
 
     m_calAppointments->setFixedSize(fnPixels(3900), fnPixels(2700));
     auto* pLeft = new QVBoxLayout;
@@ -236,7 +250,7 @@ void frmToday::BuildLayout()
     pToday->addLayout(pLeft);
     pToday->addLayout(pRight, 1);
 
-    // Tasks: each grid with its time filter and buttons at its right.
+    // Tasks: each grid with its time filter and, below the filter, its two buttons side by side.
     auto* pTasks = new QGridLayout(m_fraTasks);
     DataGrid* const vGrids[2] = {m_grdMngTasks, m_grdAsgTasks};
     QPushButton* const vButtons[2][2] = {{m_cmdReport[0], m_cmdAction[0]}, {m_cmdReport[1], m_cmdAction[1]}};
@@ -245,35 +259,68 @@ void frmToday::BuildLayout()
         pFilter->setVerticalSpacing(1);
         for (int n = 0; n < 7; ++n)
             pFilter->addWidget(m_optMngFilter[g * 7 + n], n % 4, n / 4);
+        auto* pButtons = new QHBoxLayout;
+        for (QPushButton* cmd : vButtons[g]) {
+            cmd->setMinimumWidth(iButtonWidth);
+            pButtons->addWidget(cmd);
+        }
         auto* pSide = new QVBoxLayout;
         pSide->addWidget(m_fraTaskFilter[g]);
         pSide->addStretch();
-        for (QPushButton* cmd : vButtons[g]) {
-            cmd->setMinimumWidth(iButtonWidth);
-            pSide->addWidget(cmd);
-        }
+        pSide->addLayout(pButtons);
         pTasks->addWidget(vGrids[g], g, 0);
         pTasks->addLayout(pSide, g, 1);
     }
     pTasks->setColumnStretch(0, 1);
 
-    // Room for the descriptions; the dates and short texts take what they need.
-    const auto fnWidths = [&](DataGrid* grd, std::initializer_list<int> vTwips) {
-        QHeaderView* pHeader = grd->View()->horizontalHeader();
-        int i = 0;
-        for (int iTwips : vTwips) {
-            if (iTwips > 0 && i < pHeader->count())
-                pHeader->resizeSection(i, fnPixels(iTwips));
-            ++i;
-        }
-    };
-    fnWidths(m_grdAppointments, {0, 1400, 1300});
-    fnWidths(m_grdMngTasks, {0, 0, 1500, 900, 3200, 1700, 1200});
-    fnWidths(m_grdAsgTasks, {0, 1400, 1500, 2400, 1500, 1000, 900});
-
+    // The controls scroll inside the window where the main window's area is too small.
+    m_scrContent = new QScrollArea(this);
+    m_scrContent->setObjectName(QStringLiteral("scrContent"));
+    m_scrContent->setAccessibleName(QStringLiteral("Agenda"));
+    m_scrContent->setFrameShape(QFrame::NoFrame);
+    m_scrContent->setWidgetResizable(true);
+    auto* pContent = new QWidget;
+    pContent->setObjectName(QStringLiteral("picContent"));
+    pContent->setAccessibleName(QStringLiteral("Agenda"));
+    auto* pContentLayout = new QVBoxLayout(pContent);
+    pContentLayout->addWidget(m_fraToday, 4);
+    pContentLayout->addWidget(m_fraTasks, 7);
+    m_scrContent->setWidget(pContent);
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(m_fraToday, 4);
-    pLayout->addWidget(m_fraTasks, 7);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->addWidget(m_scrContent);
+}
+
+void frmToday::FitFrame()
+{
+    // A fixed border: the designed size, or what the controls need if more, within the main
+    // window's area; beyond the area they scroll.
+    QWidget* pFrame = Frame() ? static_cast<QWidget*>(Frame()) : this;
+    const QMargins oBorder = Frame() ? Frame()->contentsMargins() : QMargins();
+    // Measured as they will be drawn.
+    m_scrContent->widget()->ensurePolished();
+    const QSize oNeed = m_scrContent->widget()->minimumSizeHint()
+                        + QSize(oBorder.left() + oBorder.right(), oBorder.top() + oBorder.bottom());
+    QSize oSize = QSize(Twips::ToPixels(kWidthTwips, logicalDpiX()), Twips::ToPixels(kHeightTwips, logicalDpiY()))
+                      .expandedTo(oNeed);
+    if (Frame() && Frame()->mdiArea()) {
+        const QSize oArea = Frame()->mdiArea()->viewport()->size();
+        oSize = oSize.boundedTo(oArea);
+        // And inside the area, as far as it goes.
+        const QPoint ptAt = pFrame->pos();
+        pFrame->move(std::clamp(ptAt.x(), 0, std::max(0, oArea.width() - oSize.width())),
+                     std::clamp(ptAt.y(), 0, std::max(0, oArea.height() - oSize.height())));
+    }
+    pFrame->setFixedSize(oSize);
+}
+
+bool frmToday::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    const bool bArea = Frame() && Frame()->mdiArea() && pWatched == Frame()->mdiArea()->viewport();
+    if ((bArea && pEvent->type() == QEvent::Resize)
+        || (pWatched == m_scrContent->widget() && pEvent->type() == QEvent::LayoutRequest))
+        FitFrame();
+    return MdiChild::eventFilter(pWatched, pEvent);
 }
 
 QDate frmToday::Today() const

@@ -12,6 +12,7 @@ class QCalendarWidget;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTimer;
 
 // The agenda window: a month calendar, the appointment filters and grid, the two task grids
@@ -73,6 +74,7 @@ Q_SIGNALS:
 protected:
     void Unload() override { Q_EMIT Unloaded(); }
     void keyPressEvent(QKeyEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private Q_SLOTS:
     void calAppointments_Click(QDate dDate);
@@ -95,12 +97,14 @@ private Q_SLOTS:
 private:
     void BuildControls();
     void BuildLayout();
+    void FitFrame();
     void PrepareDay();
     QDate Today() const;
     static void SetCaptionOf(QRadioButton* opt, const QString& sCaption);
 
     Clock m_fnToday;
 
+    QScrollArea* m_scrContent = nullptr;
     QGroupBox* m_fraToday = nullptr;
     QCalendarWidget* m_calAppointments = nullptr;
     QGroupBox* m_fraAptFilter = nullptr;

@@ -6,7 +6,10 @@
 #include "app/ListControl.h"
 #include "app/MsgBox.h"
 #include "app/Twips.h"
+#include "app/clsApplication.h"
 #include "app/clsProgConfig.h"
+#include "app/frmLogin.h"
+#include <QToolButton>
 #include "app/mdiManager.h"
 #include "assistant/AgentBalloon.h"
 #include "assistant/AgentCharacter.h"
@@ -39,9 +42,11 @@
 #include "tasks/frmTask.h"
 #include "tasks/frmTasks.h"
 #include "tests/support/GridScript.h"
+#include "tests/support/LoginScript.h"
 #include "tests/support/PinnedClock.h"
 #include "tests/support/RowsPerSlice.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestHub.h"
 #include "tests/support/ViewFixture.h"
 #include "today/clsToday.h"
 #include "today/frmAppointment.h"
@@ -49,6 +54,7 @@
 #include "today/frmToday.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -141,6 +147,7 @@ private Q_SLOTS:
     void calendar();
     void contacts();
     void firstStart();
+    void mainWindowAfterLogin();
     void projects();
     void reportViewer();
     void messageBoxes_data();
@@ -161,6 +168,8 @@ private:
     bool Save(const QPixmap& oPixmap, const QString& sName) const { return Save(oPixmap.toImage(), sName); }
     // The main window ("<name>-main.png") and the child in its frame ("<name>-frame.png").
     bool SaveInMainWindow(mdiManager& oMain, MdiChild& fChild, const QString& sName) const;
+    // The main window at its start-up size with whatever it holds ("<name>-startup.png").
+    bool SaveAtStartUpSize(mdiManager& oMain, const QString& sName) const;
     bool SaveCharacterFrames() const;
     bool SaveCharacterSpeaking(AgentCharacter& oCharacter) const;
     bool SaveCharacterAppearing(AgentCharacterWindow& oWindow) const;
@@ -179,6 +188,9 @@ private:
 
 void tst_Screenshots::initTestCase()
 {
+    // At twice the scale the pictures go beside the others, into "2x".
+    if (qApp->devicePixelRatio() > 1.0)
+        m_Folder.setPath(m_Folder.filePath(QStringLiteral("2x")));
     QVERIFY2(m_Folder.mkpath(QStringLiteral(".")), qPrintable(m_Folder.path()));
     // No sound device here: speech takes its time all the same, only quicker.
     AudioPlayback::SetSilentPace(8.0);
@@ -245,6 +257,17 @@ void tst_Screenshots::firstStart()
     qputenv("PLANWRIGHT_HOME", sProgram);
     qputenv("XDG_CONFIG_HOME", sConfig);
     QVERIFY(bSaved);
+}
+
+bool tst_Screenshots::SaveAtStartUpSize(mdiManager& oMain, const QString& sName) const
+{
+    // The main window as the program opens it, not grown around its child.
+    if (!QTest::qWaitForWindowExposed(&oMain))
+        return false;
+    // Scroll bars come and go once pending events ran.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return Save(oMain.grab(), sName + QStringLiteral("-startup.png"));
 }
 
 bool tst_Screenshots::SaveInMainWindow(mdiManager& oMain, MdiChild& fChild, const QString& sName) const
@@ -408,7 +431,13 @@ void tst_Screenshots::todayInMainWindow()
 {
     auto pMain = ShowMainWindow();
     clsToday oToday;
-    QVERIFY(SaveInMainWindow(*pMain, OpenToday(oToday), QStringLiteral("frmToday")));
+    frmToday& fToday = OpenToday(oToday);
+    QVERIFY(SaveAtStartUpSize(*pMain, QStringLiteral("frmToday")));
+    // Sorted by a heading: its column shows the order.
+    QHeaderView* pHeader = fToday.grdAsgTasks()->View()->horizontalHeader();
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {},
+                      QPoint(pHeader->sectionViewportPosition(1) + 10, pHeader->height() / 2));
+    QVERIFY(SaveInMainWindow(*pMain, fToday, QStringLiteral("frmToday")));
 }
 
 void tst_Screenshots::todayAppointmentEditor()
@@ -428,6 +457,34 @@ void tst_Screenshots::todayAppointmentEditor()
     QVERIFY(bSaved);
 }
 
+// ---- the main window ------------------------------------------------------------------
+
+void tst_Screenshots::mainWindowAfterLogin()
+{
+    // As the program starts: the login, then the main window at its own size with the
+    // agenda open and the side lists filled.
+    QFile oIni(QDir(m_Db->Folder()).filePath(QStringLiteral("Planwright.ini")));
+    QVERIFY(oIni.open(QIODevice::WriteOnly));
+    oIni.write("[Security]\nManager=" + kManager.toUtf8() + "\n");
+    oIni.close();
+    ProgramFolderSwap oSwap(m_Db->Folder());
+    TestHub oHub;
+    SetGApp(&oHub);
+    WhenLoginShows([](frmLogin& oLogin) { TryLogin(oLogin, kManager, QStringLiteral("demo")); });
+    oHub.StartApplication();
+    QVERIFY(oHub.Running());
+    mdiManager& oMain = *oHub.mf_Parent;
+    QVERIFY(SaveAtStartUpSize(oMain, QStringLiteral("mdiManager-login")));
+    // The agenda's frame alone, and the master task list and the archive opened over it.
+    QVERIFY(Save(oHub.mo_Today->Window()->Frame()->grab(), QStringLiteral("mdiManager-login-today.png")));
+    oMain.cmdAction(2)->click();
+    QVERIFY(SaveAtStartUpSize(oMain, QStringLiteral("mdiManager-login-tasks")));
+    oMain.cmdAction(3)->click();
+    QVERIFY(SaveAtStartUpSize(oMain, QStringLiteral("mdiManager-login-archive")));
+    ViewFixture::CloseWindows();
+    SetGApp(nullptr);
+}
+
 // ---- tasks, projects, sources, the archive and the contacts -----------------------------
 
 void tst_Screenshots::archive()
@@ -438,6 +495,7 @@ void tst_Screenshots::archive()
     oArchive.Show();
     frmArchive& fArchive = *oArchive.Window();
     SelectRow(*fArchive.grdArchive(), 1);
+    QVERIFY(SaveAtStartUpSize(*pMain, QStringLiteral("frmArchive")));
     QVERIFY(SaveInMainWindow(*pMain, fArchive, QStringLiteral("frmArchive")));
 }
 
