@@ -6,6 +6,7 @@
 #include "data/NullValue.h"
 #include "data/OdbcStatement.h"
 #include "data/PasswordHash.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QTest>
 #include <QTime>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -35,27 +35,6 @@ QByteArray Line(const QString& sText)
 {
     return sText.toUtf8() + '\n';
 }
-
-unsigned ModeOf(const QString& sPath)
-{
-    struct stat oStat {};
-    if (::lstat(QFile::encodeName(sPath).constData(), &oStat) != 0)
-        return 0;
-    return oStat.st_mode & 07777;
-}
-
-// umask(0) while it lives: what the tool or SQLite creates then shows the mode it asks for.
-class OpenUmask
-{
-public:
-    OpenUmask() : m_Old(::umask(0)) {}
-    ~OpenUmask() { ::umask(m_Old); }
-    OpenUmask(const OpenUmask&) = delete;
-    OpenUmask& operator=(const OpenUmask&) = delete;
-
-private:
-    mode_t m_Old;
-};
 
 void WriteSqliteDsn(const QString& sDsn, const QString& sDatabase)
 {
@@ -354,7 +333,7 @@ void tst_AdminTool::init_createsAPrivateDatabase()
     const QString sDatabase = oDir.filePath(QStringLiteral("Private.db"));
     WriteSqliteDsn(sDsn, sDatabase);
 
-    const OpenUmask oUmask;
+    const ScopedUmask oUmask;
     const AdminResult oRun = Admin({QStringLiteral("init"), sDsn});
     QCOMPARE(oRun.ExitCode, 0);
     QCOMPARE(ModeOf(sDatabase), 0600u);

@@ -2,36 +2,15 @@
 // let everybody read and write them.
 #include "app/AppError.h"
 #include "data/PrivateFiles.h"
+#include "tests/support/FileModes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
 
 namespace {
-
-unsigned ModeOf(const QString& sPath)
-{
-    struct stat oStat {};
-    if (::lstat(QFile::encodeName(sPath).constData(), &oStat) != 0)
-        return 0;
-    return oStat.st_mode & 07777;
-}
-
-// umask(0) for one test, the old one back afterwards.
-class OpenUmask
-{
-public:
-    OpenUmask() : m_Old(::umask(0)) {}
-    ~OpenUmask() { ::umask(m_Old); }
-    OpenUmask(const OpenUmask&) = delete;
-    OpenUmask& operator=(const OpenUmask&) = delete;
-
-private:
-    mode_t m_Old;
-};
 
 }
 
@@ -67,7 +46,7 @@ void tst_PrivateFiles::makeFolder()
     QVERIFY(QFile::setPermissions(oDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
     {
-        const OpenUmask oUmask;
+        const ScopedUmask oUmask;
         PrivateFiles::MakeFolder(oDir.filePath(path));
         PrivateFiles::MakeFolder(oDir.filePath(path)); // again: nothing to do
     }
@@ -80,7 +59,7 @@ void tst_PrivateFiles::createFile()
 {
     QTemporaryDir oDir;
     const QString sFile = oDir.filePath(QStringLiteral("Demo.db"));
-    const OpenUmask oUmask;
+    const ScopedUmask oUmask;
     QVERIFY(PrivateFiles::CreateFile(sFile));
     QCOMPARE(ModeOf(sFile), PrivateFiles::FileMode);
     QCOMPARE(QFileInfo(sFile).size(), 0);
@@ -112,7 +91,7 @@ void tst_PrivateFiles::createFile_leavesWhatIsThere()
         QVERIFY(QFile::link(sTarget, sFile));
     }
     const unsigned iBefore = ModeOf(sFile);
-    const OpenUmask oUmask;
+    const ScopedUmask oUmask;
     QVERIFY(!PrivateFiles::CreateFile(sFile));
     QCOMPARE(ModeOf(sFile), iBefore);
     QVERIFY(!QFile::exists(sTarget));

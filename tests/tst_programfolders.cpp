@@ -9,6 +9,8 @@
 #include "data/DemoData.h"
 #include "data/FileDsn.h"
 #include "data/OdbcConnection.h"
+#include "data/PrivateFiles.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/PinnedClock.h"
@@ -23,21 +25,7 @@
 
 #include <memory>
 
-#include <sys/stat.h>
-
 namespace {
-
-const QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-const QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
-const QFile::Permissions kAnyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                   | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
-                                   | QFile::ExeOther;
-
-QFile::Permissions ModeOf(const QString& sPath)
-{
-    // Qt's "user" bits repeat the owner's for the owner; only the owner/group/other bits count.
-    return QFileInfo(sPath).permissions() & kAnyone;
-}
 
 // The environment variables a case changes, put back afterwards.
 class SavedEnvironment
@@ -196,10 +184,11 @@ void tst_ProgramFolders::firstStart_makesPrivateUserFolders()
 {
     UseEmptyHome();
     const PinnedClock oClock;
-    // The usual umask, which lets everybody read what is made as it allows.
-    const mode_t iUmask = ::umask(022);
-    FirstStart::Run();
-    ::umask(iUmask);
+    {
+        // The usual umask, which lets everybody read what is made as it allows.
+        const ScopedUmask oUmask(022);
+        FirstStart::Run();
+    }
 
     const QString sConfig = Home(QStringLiteral("home/.config/Planwright"));
     const QString sData = Home(QStringLiteral("home/.local/share/Planwright"));
@@ -215,10 +204,10 @@ void tst_ProgramFolders::firstStart_makesPrivateUserFolders()
                                    QStringLiteral("home/.local"), QStringLiteral("home/.local/share"),
                                    QStringLiteral("home/.local/share/Planwright"),
                                    QStringLiteral("home/.local/share/Planwright/Reports")})
-        QVERIFY2(ModeOf(Home(sFolder)) == kOwnerFolder, qPrintable(sFolder));
+        QVERIFY2(ModeOf(Home(sFolder)) == PrivateFiles::FolderMode, qPrintable(sFolder));
     for (const QString& sFile : {sConfig + QStringLiteral("/Planwright.ini"), sConfig + QStringLiteral("/Demo.DSN"),
                                  sData + QStringLiteral("/Demo.db")})
-        QVERIFY2(ModeOf(sFile) == kOwnerFile, qPrintable(sFile));
+        QVERIFY2(ModeOf(sFile) == PrivateFiles::FileMode, qPrintable(sFile));
 
     const clsProgConfig oConfig;
     QCOMPARE(oConfig.GetManager(), DemoData::People().front().Name);
