@@ -108,8 +108,11 @@ std::unique_ptr<RecordSet> clsDataService::GetPriorities()
 
 std::unique_ptr<RecordSet> clsDataService::GetResources()
 {
-    return Lookup(QStringLiteral("SELECT * FROM Resources ORDER BY Authority, Resource"),
-                  QStringLiteral("Failed to get Resources"));
+    auto pSet = Lookup(QStringLiteral("SELECT * FROM Resources ORDER BY Authority, Resource"),
+                       QStringLiteral("Failed to get Resources"));
+    // The engine orders names by character code; people read them in their own collation.
+    pSet->SetSort(QStringLiteral("Authority, Resource"));
+    return pSet;
 }
 
 std::unique_ptr<RecordSet> clsDataService::GetSources()
@@ -122,6 +125,7 @@ void clsDataService::LoadProjects(ListControl lst)
     RecordSet oSet;
     if (!m_DataAccess->GetRecordSet(oSet, {QStringLiteral("SELECT * FROM Projects ORDER BY Name"), {}}, 3))
         Fail(QStringLiteral("Could not get project list"));
+    oSet.SetSort(QStringLiteral("Name"));
     for (; !oSet.Eof(); oSet.MoveNext()) {
         const int iIndex = lst.AddItem(oSet.Value(QStringLiteral("Name")).toString());
         lst.SetItemData(iIndex, oSet.Value(QStringLiteral("ID")).toInt());

@@ -70,6 +70,8 @@ void clsProjects::Init(std::shared_ptr<clsDataService> oDataService, std::shared
     connect(pProvider.get(), &clsDataProvider::MoveComplete, this, &clsProjects::mo_DataProvider_MoveComplete);
     connect(pProvider.get(), &clsDataProvider::DataUpdated, this, &clsProjects::mo_DataProvider_DataUpdated);
     pProvider->Init(*m_DataService, rsProjects, sProjName);
+    // The query orders by character code; the register reads in the user's collation.
+    pProvider->Sort(QStringLiteral("Name, Start"));
     mo_DataProvider = std::move(pProvider);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void lookupsInTheirOrder();
     void failedLookupRaises();
     void loadProjectsAppends();
+    void namesInTheUsersCollation();
     void userProfile_data();
     void userProfile();
     void replacePassword_data();
@@ -212,6 +214,27 @@ void tst_DataService::loadProjectsAppends()
     QCOMPARE(oCombo.itemText(1), QStringLiteral("O'Hara Build"));
     QCOMPARE(oCombo.itemText(5), QStringLiteral("Zephyr"));
     QCOMPARE(oCombo.itemData(5).toInt(), 1);
+}
+
+// The pick lists and side lists of people and projects: "Álvarez" among the A's.
+void tst_DataService::namesInTheUsersCollation()
+{
+    const QLocale oSaved;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    const auto oRestore = qScopeGuard([&] { QLocale::setDefault(oSaved); });
+    m_Db->Exec(QStringLiteral("INSERT INTO Resources (Resource, Authority) VALUES ('Álvarez', 1), ('adams', 1)"));
+    m_Db->Exec(QStringLiteral("INSERT INTO Projects (Name, Manager) VALUES ('Élan', 'Ellen Marsh'), ('beta', 'Ellen Marsh')"));
+    auto pResources = m_Service->GetResources();
+    QStringList vNames;
+    for (; !pResources->Eof(); pResources->MoveNext())
+        vNames << pResources->Value(QStringLiteral("Resource")).toString();
+    QCOMPARE(vNames, (QStringList{"Ellen Marsh", "adams", "Álvarez", "Priya Shah", "Tom Baker", "Ana Lima"}));
+    QComboBox oCombo;
+    m_Service->LoadProjects(ListControl(&oCombo));
+    QStringList vProjects;
+    for (int i = 0; i < oCombo.count(); ++i)
+        vProjects << oCombo.itemText(i);
+    QCOMPARE(vProjects, (QStringList{"Apollo", "beta", "Élan", "O'Hara Build", "Zephyr"}));
 }
 
 void tst_DataService::userProfile_data()
