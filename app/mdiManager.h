@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QKeyEvent;
 class QListWidget;
 class QListWidgetItem;
 class QMdiArea;
@@ -63,6 +64,8 @@ private:
     QToolButton* NewButton(int iIndex, QWidget* pPanel);
     QListWidget* NewList(const QString& sName, const QString& sAccessibleName, QWidget* pPanel);
     void CloseWindows();
+    // Enter on one of the lists: its current entry, as a double-click gives it.
+    bool OpenListEntry(QObject* pWatched, const QKeyEvent& oKey);
     void RememberClientSize();
 
     QMdiArea* m_MdiArea = nullptr;
