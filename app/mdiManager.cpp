@@ -10,6 +10,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -87,6 +88,9 @@ mdiManager::mdiManager(QWidget* pParent) : QMainWindow(pParent)
     connect(m_lstProjects, &QListWidget::itemDoubleClicked, this, &mdiManager::lstProjects_DblClick);
     connect(m_lstTask, &QListWidget::itemDoubleClicked, this, &mdiManager::lstTask_DblClick);
     connect(m_lstSources, &QListWidget::itemDoubleClicked, this, &mdiManager::lstSources_DblClick);
+    // Enter on a list opens its entry, as a double-click does.
+    for (QListWidget* pList : {m_lstProjects, m_lstTask, m_lstSources})
+        pList->installEventFilter(this);
 
     // The panels sit on either side of the child windows' area, at the window's edges; the
     // user may drag them wider.
@@ -299,6 +303,22 @@ void mdiManager::lstSources_DblClick(QListWidgetItem* pItem)
         Q_EMIT LoadSource(pItem->text());
 }
 
+bool mdiManager::OpenListEntry(QObject* pWatched, const QKeyEvent& oKey)
+{
+    const bool bEnter = oKey.key() == Qt::Key_Return || oKey.key() == Qt::Key_Enter;
+    if (!bEnter || (oKey.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (pWatched == m_lstProjects)
+        lstProjects_DblClick(m_lstProjects->currentItem());
+    else if (pWatched == m_lstTask)
+        lstTask_DblClick(m_lstTask->currentItem());
+    else if (pWatched == m_lstSources)
+        lstSources_DblClick(m_lstSources->currentItem());
+    else
+        return false;
+    return true;
+}
+
 void mdiManager::mnuPopUp_Click(int iIndex)
 {
     if (iIndex == 0)
@@ -329,6 +349,8 @@ void mdiManager::RememberClientSize()
 
 bool mdiManager::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+    if (pEvent->type() == QEvent::KeyPress && OpenListEntry(pWatched, *static_cast<QKeyEvent*>(pEvent)))
+        return true;
     const bool bArea = pWatched == m_MdiArea->viewport();
     const bool bLeftPanel = pWatched == m_picProjects;
     if (bArea && pEvent->type() == QEvent::Resize)

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QKeyEvent;
 class QListWidget;
 class QListWidgetItem;
 class QMdiArea;
@@ -79,6 +80,8 @@ private:
     QToolButton* NewButton(int iIndex, QWidget* pPanel);
     QListWidget* NewList(const QString& sName, const QString& sAccessibleName, QWidget* pPanel);
     void CloseWindows();
+    // Enter on one of the lists: its current entry, as a double-click gives it.
+    bool OpenListEntry(QObject* pWatched, const QKeyEvent& oKey);
     void RememberClientSize();
     QWidget* Panel(int iPanel) const;
     void ResizePanel(int iPanel, int iWidth);

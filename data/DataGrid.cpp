@@ -31,6 +31,8 @@ public:
     std::function<void(QKeyEvent*)> OnKey;
     std::function<void(QMouseEvent*)> OnPress;
     std::function<void(QMouseEvent*)> OnDoubleClick;
+    std::function<void()> OnOpenKey;
+    std::function<void(QKeyEvent*)> OnMenuKey;
 
     void keyboardSearch(const QString&) override
     {
@@ -43,8 +45,23 @@ protected:
         QPointer<GridView> pSelf(this);
         if (OnKey)
             OnKey(pEvent);
-        if (pSelf)
-            QTableView::keyPressEvent(pEvent);
+        if (!pSelf)
+            return;
+        // Enter opens the row as a double-click does; handled here, it presses no default
+        // button of the window.
+        if (IsOpenKey(pEvent) && currentIndex().isValid()) {
+            pEvent->accept();
+            if (OnOpenKey)
+                OnOpenKey();
+            return;
+        }
+        if (IsMenuKey(pEvent)) {
+            pEvent->accept();
+            if (OnMenuKey)
+                OnMenuKey(pEvent);
+            return;
+        }
+        QTableView::keyPressEvent(pEvent);
     }
 
     void mousePressEvent(QMouseEvent* pEvent) override
@@ -59,6 +76,20 @@ protected:
         QTableView::mouseDoubleClickEvent(pEvent);
         if (OnDoubleClick && pEvent->button() == Qt::LeftButton && indexAt(pEvent->position().toPoint()).isValid())
             OnDoubleClick(pEvent);
+    }
+
+private:
+    static bool IsOpenKey(const QKeyEvent* pEvent)
+    {
+        const Qt::KeyboardModifiers eHeld = pEvent->modifiers() & ~Qt::KeypadModifier;
+        return (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) && eHeld == Qt::NoModifier;
+    }
+
+    // The Menu key, or Shift+F10 on keyboards without one.
+    static bool IsMenuKey(const QKeyEvent* pEvent)
+    {
+        return pEvent->key() == Qt::Key_Menu
+               || (pEvent->key() == Qt::Key_F10 && pEvent->modifiers() == Qt::ShiftModifier);
     }
 };
 
@@ -87,6 +118,8 @@ DataGrid::DataGrid(QWidget* pParent) : QWidget(pParent)
     m_grd->setSortingEnabled(false);
     m_grd->setWordWrap(false);
     m_grd->setCornerButtonEnabled(false);
+    // Tab leaves the grid for the window's next control; the arrows move within it.
+    m_grd->setTabKeyNavigation(false);
     // Fixed row heights keep scrolling and resets independent of the number of rows.
     m_grd->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grd->verticalHeader()->setMinimumSectionSize(1);
@@ -133,6 +166,13 @@ DataGrid::DataGrid(QWidget* pParent) : QWidget(pParent)
         Q_EMIT MouseDown(iButton, ShiftStateOf(pEvent->modifiers()), ptAt);
     };
     pView->OnDoubleClick = [this](QMouseEvent*) { Q_EMIT DblClick(); };
+    pView->OnOpenKey = [this] { Q_EMIT DblClick(); };
+    pView->OnMenuKey = [this](QKeyEvent* pEvent) {
+        // As a right-button press on the current row, or at the grid's corner without one.
+        const QModelIndex oCurrent = m_grd->currentIndex();
+        const QPoint ptAt = oCurrent.isValid() ? m_grd->visualRect(oCurrent).center() : QPoint(0, 0);
+        Q_EMIT MouseDown(2, ShiftStateOf(pEvent->modifiers()), m_grd->viewport()->mapTo(this, ptAt));
+    };
     UpdateAccessibleName();
 }
 

@@ -67,14 +67,15 @@ public:
     QTableView* View() const { return m_grd; }
 
 Q_SIGNALS:
-    // On a row only; the row is already current.
+    // On a row only, by a double-click or Enter; the row is already current.
     void DblClick();
     // The column's index from 0; the grid never sorts by itself.
     void HeadClick(short iColIndex);
     // Before the key moves anything in the grid.
     void KeyDown(short iKeyCode, short iShift);
     // Button 1 left, 2 right, 4 middle, after the press has made the row under it current;
-    // the position is in the grid's own pixels.
+    // the position is in the grid's own pixels. The Menu key (or Shift+F10) counts as the
+    // right button pressed on the current row.
     void MouseDown(short iButton, short iShift, const QPoint& ptPosition);
 
 private:

@@ -1,6 +1,7 @@
 #include "dayglass/DayglassControl.h"
 
 #include "dayglass/CalendarPlacement.h"
+#include "dayglass/DayglassAccessible.h"
 #include "dayglass/ControlHost.h"
 #include "dayglass/DateEntryBox.h"
 #include "dayglass/DayglassDropButton.h"
@@ -114,12 +115,14 @@ quint32 ColourCode(const QVariant& vColour, quint32 clrDefault)
 DayglassControl::DayglassControl(QWidget* pParent)
     : QWidget(pParent)
 {
+    DayglassAccessible::Attach();
     setObjectName(QStringLiteral("DayglassControl"));
     setAccessibleName(QStringLiteral("Date"));
 
     mskDate = new DateEntryBox(this);
     mskDate->setObjectName(QStringLiteral("mskDate"));
     mskDate->setAccessibleName(QStringLiteral("Date"));
+    mskDate->setAccessibleDescription(QStringLiteral("F3 enters today, F4 opens the calendar"));
     mskDate->setMaxLength(10);
 
     // Takes the focus only to hand it on, so it stays out of the tab order and under the entry.
@@ -160,6 +163,7 @@ DayglassControl::~DayglassControl()
     mskDate->disconnect(this);
     txtDummy->disconnect(this);
     cmdDate->removeEventFilter(this);
+    DayglassAccessible::Detach();
 }
 
 // ---- properties --------------------------------------------------------------------------

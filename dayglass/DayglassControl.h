@@ -122,6 +122,8 @@ private:
     void mskDate_KeyPress(QChar& cKey);
     void txtDummy_GotFocus();
 
+    friend class DayglassAccessible;  // leaves the focus relay out of what screen readers see
+
     void ReportInvalidEntry(const QString& sMessage);
     void SetEntryText(const QString& sText);
     QString StoredText() const;

@@ -6,10 +6,15 @@
 #include <QDialog>
 #include <QVariant>
 
-class QCalendarWidget;
+#include <optional>
 
-// The month calendar that drops down below a date control. Shown modally; a date click or
-// Esc hides it, and UserDate tells which way it ended.
+class QCalendarWidget;
+class QKeyEvent;
+class QTableView;
+
+// The month calendar that drops down below a date control. Shown modally; a date click,
+// Enter or Esc hides it, and UserDate tells which way it ended. The arrow keys move the
+// selected day (a day left and right, a week up and down), Page Up and Page Down a month.
 class DAYGLASS_EXPORT frmCalendar : public QDialog
 {
     Q_OBJECT
@@ -30,6 +35,11 @@ private Q_SLOTS:
     void calCalendar_clicked(QDate dDate);
 
 private:
+    void NameParts();
+    bool IsDayKeyTarget(const QObject* pWatched) const;
+    std::optional<QDate> MovedDate(const QKeyEvent& oKey) const;
+
     QCalendarWidget* calCalendar;
+    QTableView* m_Days = nullptr;
     QVariant m_UserDate;
 };

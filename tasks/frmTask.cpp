@@ -2,6 +2,7 @@
 
 #include "app/DateBox.h"
 #include "app/MsgBox.h"
+#include "app/NotesBoxKeys.h"
 #include "app/ProgramClock.h"
 #include "app/Twips.h"
 #include "app/basMain.h"
@@ -112,6 +113,7 @@ frmTask::frmTask(QWidget* pParent)
     m_txtNotes = new QTextEdit(this);
     m_txtNotes->setObjectName(QStringLiteral("txtNotes"));
     m_txtNotes->setAcceptRichText(true);
+    NotesBoxKeys::Apply(m_txtNotes);
 
     // Each control is known by its label.
     const std::pair<QWidget*, int> vNamed[] = {

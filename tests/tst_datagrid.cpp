@@ -13,11 +13,16 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <map>
 
 class tst_DataGrid : public QObject
 {
@@ -47,6 +52,8 @@ private Q_SLOTS:
     void mouseDown_data();
     void mouseDown();
     void doubleClickOnRowOnly();
+    void gridKeys_data();
+    void gridKeys();
     void caption();
     void emptySetShowsNoRows();
     void placementInTwips();
@@ -486,6 +493,110 @@ void tst_DataGrid::doubleClickOnRowOnly()
     QCOMPARE(m_DP->AbsolutePosition(), 2L);
     QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, QPoint(10, View()->viewport()->height() - 5));
     QCOMPARE(oDouble.size(), 1);
+}
+
+namespace {
+
+// A window around a grid, with a control before and after it, that notes the keys the grid
+// let through to it (a window's default button hears those).
+class KeyHost : public QWidget
+{
+public:
+    KeyHost()
+    {
+        auto* pLayout = new QVBoxLayout(this);
+        Before = new QPushButton(QStringLiteral("Before"), this);
+        Grid = new DataGrid(this);
+        After = new QPushButton(QStringLiteral("After"), this);
+        pLayout->addWidget(Before);
+        pLayout->addWidget(Grid);
+        pLayout->addWidget(After);
+        resize(640, 320);
+    }
+
+    QPushButton* Before;
+    DataGrid* Grid;
+    QPushButton* After;
+    QList<int> vKeysReached;
+
+protected:
+    void keyPressEvent(QKeyEvent* pEvent) override { vKeysReached << pEvent->key(); }
+};
+
+}
+
+void tst_DataGrid::gridKeys_data()
+{
+    QTest::addColumn<int>("iKey");
+    QTest::addColumn<Qt::KeyboardModifiers>("eModifiers");
+    QTest::addColumn<bool>("bRows");
+    QTest::addColumn<int>("cOpened");    // DblClick
+    QTest::addColumn<int>("cMenus");     // MouseDown with the right button
+    QTest::addColumn<QString>("sFocus"); // who has the focus afterwards
+    QTest::addColumn<bool>("bReachesWindow");
+    QTest::addColumn<long>("lPosition"); // the provider's row afterwards, from the third
+
+    const Qt::KeyboardModifiers eNone;
+    const QString sGrid = QStringLiteral("grid");
+    QTest::newRow("Return opens") << int(Qt::Key_Return) << eNone << true << 1 << 0 << sGrid << false << 3L;
+    QTest::newRow("Enter opens") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true << 1 << 0
+                                 << sGrid << false << 3L;
+    QTest::newRow("Ctrl+Return does not open") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                               << true << 0 << 0 << sGrid << true << 3L;
+    QTest::newRow("Return without rows: the window's") << int(Qt::Key_Return) << eNone << false << 0 << 0 << sGrid
+                                                       << true << 0L;
+    QTest::newRow("Menu key: the popup menu") << int(Qt::Key_Menu) << eNone << true << 0 << 1 << sGrid << false << 3L;
+    QTest::newRow("Shift+F10: the popup menu") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true
+                                               << 0 << 1 << sGrid << false << 3L;
+    QTest::newRow("Menu key without rows") << int(Qt::Key_Menu) << eNone << false << 0 << 1 << sGrid << false << 0L;
+    QTest::newRow("Tab leaves") << int(Qt::Key_Tab) << eNone << true << 0 << 0 << QStringLiteral("after") << false << 3L;
+    QTest::newRow("Shift+Tab leaves") << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true << 0
+                                      << 0 << QStringLiteral("before") << false << 3L;
+    QTest::newRow("Up moves a row") << int(Qt::Key_Up) << eNone << true << 0 << 0 << sGrid << false << 2L;
+    QTest::newRow("Delete opens nothing") << int(Qt::Key_Delete) << eNone << true << 0 << 0 << sGrid << true << 3L;
+    QTest::newRow("F2 opens nothing") << int(Qt::Key_F2) << eNone << true << 0 << 0 << sGrid << true << 3L;
+}
+
+void tst_DataGrid::gridKeys()
+{
+    QFETCH(int, iKey);
+    QFETCH(Qt::KeyboardModifiers, eModifiers);
+    QFETCH(bool, bRows);
+    QFETCH(int, cOpened);
+    QFETCH(int, cMenus);
+    QFETCH(QString, sFocus);
+    QFETCH(bool, bReachesWindow);
+    QFETCH(long, lPosition);
+    KeyHost oHost;
+    DataGrid& oGrid = *oHost.Grid;
+    oGrid.SetColumns(kTaskColumns);
+    m_DP = std::make_unique<clsDataProvider>();
+    m_DP->Init(*m_Service, rsProjectTasks, bRows ? QString() : QStringLiteral("No such project"));
+    oGrid.SetDataSource(m_DP.get(), m_DP->DataMemberName());
+    oHost.show();
+    QVERIFY(QTest::qWaitForWindowActive(&oHost));
+    oGrid.setFocus();
+    if (bRows) {
+        m_DP->MoveLast();
+        QCoreApplication::processEvents();
+    }
+    QSignalSpy oOpened(&oGrid, &DataGrid::DblClick);
+    QList<QPoint> vMenusAt;
+    connect(&oGrid, &DataGrid::MouseDown, this, [&vMenusAt](short iButton, short, const QPoint& ptAt) {
+        if (iButton == 2)
+            vMenusAt << ptAt;
+    });
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(iKey), eModifiers);
+
+    QCOMPARE(oOpened.size(), cOpened);
+    QCOMPARE(vMenusAt.size(), cMenus);
+    if (cMenus > 0 && bRows) // the menu opens over the current row
+        QCOMPARE(oGrid.View()->rowAt(oGrid.View()->viewport()->mapFrom(&oGrid, vMenusAt.first()).y()), 2);
+    const std::map<QString, QWidget*> mFocus = {{"grid", oGrid.View()}, {"before", oHost.Before}, {"after", oHost.After}};
+    QCOMPARE(QApplication::focusWidget(), mFocus.at(sFocus));
+    QCOMPARE(oHost.vKeysReached.contains(iKey), bReachesWindow);
+    QCOMPARE(bRows ? m_DP->AbsolutePosition() : 0L, lPosition);
 }
 
 void tst_DataGrid::caption()

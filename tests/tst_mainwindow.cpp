@@ -74,6 +74,8 @@ private Q_SLOTS:
     void projectClickSetsTooltip();
     void doubleClicks_data();
     void doubleClicks();
+    void enterOpensListEntry_data();
+    void enterOpensListEntry();
     void popup_data();
     void popup();
     void backgroundDoubleClick_data();
@@ -245,6 +247,53 @@ void tst_MainWindow::doubleClicks()
     QTest::mouseDClick(pList->viewport(), Qt::LeftButton, {}, oAt);
     QCOMPARE(oSpy.count(), 1);
     QCOMPARE(oSpy.at(0).at(0).toString(), QStringLiteral("Sean O'Brien"));
+}
+
+void tst_MainWindow::enterOpensListEntry_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<int>("iKey");
+    QTest::addColumn<Qt::KeyboardModifiers>("eModifiers");
+    QTest::addColumn<int>("cOpened");
+
+    const QByteArray sProject(SIGNAL(LoadProject(QString)));
+    QTest::newRow("project, Return") << QStringLiteral("lstProjects") << sProject << int(Qt::Key_Return)
+                                     << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("project, keypad Enter") << QStringLiteral("lstProjects") << sProject << int(Qt::Key_Enter)
+                                           << Qt::KeyboardModifiers(Qt::KeypadModifier) << 1;
+    QTest::newRow("project, Ctrl+Return") << QStringLiteral("lstProjects") << sProject << int(Qt::Key_Return)
+                                          << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+    QTest::newRow("project, Space") << QStringLiteral("lstProjects") << sProject << int(Qt::Key_Space)
+                                    << Qt::KeyboardModifiers() << 0;
+    QTest::newRow("resource, Return") << QStringLiteral("lstTask") << QByteArray(SIGNAL(LoadTasks(QString)))
+                                      << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("source, Return") << QStringLiteral("lstSources") << QByteArray(SIGNAL(LoadSource(QString)))
+                                    << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1;
+}
+
+void tst_MainWindow::enterOpensListEntry()
+{
+    QFETCH(QString, list);
+    QFETCH(QByteArray, signal);
+    QFETCH(int, iKey);
+    QFETCH(Qt::KeyboardModifiers, eModifiers);
+    QFETCH(int, cOpened);
+
+    auto* pList = m_Main->findChild<QListWidget*>(list);
+    QVERIFY(pList);
+    Fill(pList, {QStringLiteral("Sean O'Brien"), QStringLiteral("Ana Lima")});
+    m_Main->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_Main.get()));
+    pList->setFocus();
+    // Down from the first entry, as a keyboard reaches the second.
+    pList->setCurrentRow(0);
+    QTest::keyClick(pList, Qt::Key_Down);
+    QSignalSpy oSpy(m_Main.get(), signal.constData());
+    QTest::keyClick(pList, Qt::Key(iKey), eModifiers);
+    QCOMPARE(oSpy.count(), cOpened);
+    if (cOpened)
+        QCOMPARE(oSpy.at(0).at(0).toString(), QStringLiteral("Sean O'Brien"));
 }
 
 void tst_MainWindow::popup_data()

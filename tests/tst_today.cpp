@@ -1222,9 +1222,21 @@ void tst_Today::enterAddsManagersTask()
         sCaption = m_Today->TaskEditor()->windowTitle();
         sResource = m_Today->TaskEditor()->Assigned();
     });
-    QTest::keyClick(fToday.grdMngTasks()->View(), Qt::Key_Return);
+    // Enter on a control that leaves it to the window; on a grid row Enter edits that row.
+    QTest::keyClick(fToday.optMngFilter(0), Qt::Key_Return);
     QCOMPARE(sCaption, QStringLiteral("New Task"));
     QCOMPARE(sResource, kManager);
+    QVERIFY(!m_Today->TaskEditor());
+
+    SelectRow(fToday.grdMngTasks(), QStringLiteral("Approve the budget"), 4);
+    QString sDescription;
+    OnModal([&] {
+        sCaption = m_Today->TaskEditor()->windowTitle();
+        sDescription = m_Today->TaskEditor()->Description();
+    });
+    QTest::keyClick(fToday.grdMngTasks()->View(), Qt::Key_Return);
+    QCOMPARE(sCaption, QStringLiteral("Edit Task"));
+    QCOMPARE(sDescription, QStringLiteral("Approve the budget"));
     QVERIFY(!m_Today->TaskEditor());
 }
 

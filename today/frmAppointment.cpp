@@ -1,6 +1,7 @@
 #include "today/frmAppointment.h"
 
 #include "app/DateBox.h"
+#include "app/NotesBoxKeys.h"
 #include "app/Twips.h"
 #include "app/basMain.h"
 #include "data/JetSyntax.h"
@@ -64,6 +65,7 @@ frmAppointment::frmAppointment(QWidget* pParent)
     m_txtNotes = new QTextEdit(this);
     m_txtNotes->setObjectName(QStringLiteral("txtNotes"));
     m_txtNotes->setAcceptRichText(true);
+    NotesBoxKeys::Apply(m_txtNotes);
 
     const std::pair<QWidget*, int> vNamed[] = {{m_datApt->Control(), lbDate},
                                                {m_txtTime, lbTime},

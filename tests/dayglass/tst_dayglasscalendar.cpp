@@ -141,6 +141,8 @@ private Q_SLOTS:
     void pickingADate_data();
     void pickingADate();
     void otherCloseLeavesTheControl();
+    void calendarKeys_data();
+    void calendarKeys();
 };
 
 void tst_DayglassCalendar::placement_data()
@@ -426,6 +428,77 @@ void tst_DayglassCalendar::otherCloseLeavesTheControl()
     QVERIFY(!vUserDate.isValid());
     QCOMPARE(Entry(ctrl)->text(), QStringLiteral("03/05/2001"));
     QCOMPARE(oChanges.count(), 0);
+}
+
+void tst_DayglassCalendar::calendarKeys_data()
+{
+    QTest::addColumn<QString>("sStored");
+    QTest::addColumn<QList<int>>("vKeys");
+    QTest::addColumn<QDate>("dSelected"); // after the keys, while the calendar may still be open
+    QTest::addColumn<QString>("sEntry");  // the control's text once the calendar is closed
+    QTest::addColumn<bool>("bFocusMovedOn");
+
+    const QString sMarch5 = QStringLiteral("03/05/2001");
+    const auto Keys = [](std::initializer_list<int> v) { return QList<int>(v); };
+    // Keys that only move the day leave the calendar open; Esc then closes it unchanged.
+    QTest::newRow("Right, a day on") << sMarch5 << Keys({Qt::Key_Right}) << QDate(2001, 3, 6) << sMarch5 << false;
+    QTest::newRow("Left, a day back") << sMarch5 << Keys({Qt::Key_Left}) << QDate(2001, 3, 4) << sMarch5 << false;
+    QTest::newRow("Down, a week on") << sMarch5 << Keys({Qt::Key_Down}) << QDate(2001, 3, 12) << sMarch5 << false;
+    QTest::newRow("Up, a week back") << sMarch5 << Keys({Qt::Key_Up}) << QDate(2001, 2, 26) << sMarch5 << false;
+    QTest::newRow("Page Down, a month on") << sMarch5 << Keys({Qt::Key_PageDown}) << QDate(2001, 4, 5) << sMarch5
+                                           << false;
+    QTest::newRow("Page Up, a month back") << sMarch5 << Keys({Qt::Key_PageUp}) << QDate(2001, 2, 5) << sMarch5
+                                           << false;
+    QTest::newRow("Left across the month") << "03/01/2001" << Keys({Qt::Key_Left}) << QDate(2001, 2, 28)
+                                           << "03/01/2001" << false;
+    QTest::newRow("Page Up to a shorter month") << "03/31/2001" << Keys({Qt::Key_PageUp}) << QDate(2001, 2, 28)
+                                                << "03/31/2001" << false;
+    QTest::newRow("Down across the year") << "12/28/2001" << Keys({Qt::Key_Down}) << QDate(2002, 1, 4)
+                                          << "12/28/2001" << false;
+    // Enter picks the selected day as a click does.
+    QTest::newRow("Return picks") << sMarch5 << Keys({Qt::Key_Return}) << QDate(2001, 3, 5) << sMarch5 << true;
+    QTest::newRow("Down, Right, Enter picks") << sMarch5 << Keys({Qt::Key_Down, Qt::Key_Right, Qt::Key_Enter})
+                                              << QDate(2001, 3, 13) << "03/13/2001" << true;
+    QTest::newRow("Page Down, Return picks") << sMarch5 << Keys({Qt::Key_PageDown, Qt::Key_Return})
+                                             << QDate(2001, 4, 5) << "04/05/2001" << true;
+    QTest::newRow("Esc after moving keeps the date") << sMarch5 << Keys({Qt::Key_Right, Qt::Key_Escape})
+                                                     << QDate(2001, 3, 6) << sMarch5 << false;
+}
+
+void tst_DayglassCalendar::calendarKeys()
+{
+    QFETCH(QString, sStored);
+    QFETCH(QList<int>, vKeys);
+    QFETCH(QDate, dSelected);
+    QFETCH(QString, sEntry);
+    QFETCH(bool, bFocusMovedOn);
+    MessageRecorder oMessages;
+    HostWindow oHost;
+    QVERIFY(QTest::qWaitForWindowActive(&oHost.Window));
+    DayglassControl& ctrl = *oHost.Control;
+    ctrl.SetValue(sStored);
+    Entry(ctrl)->setFocus();
+
+    QDate dShownSelected;
+    bool bOpened = false;
+    WhenCalendarOpens([&](frmCalendar& frm) {
+        bOpened = true;
+        // Each key goes where a keyboard sends it: to the widget that has the focus.
+        for (int iKey : std::as_const(vKeys))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(iKey),
+                            iKey == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        dShownSelected = frm.SelectedDate();
+        if (frm.isVisible())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QTest::keyClick(Entry(ctrl), Qt::Key_F4);
+    QVERIFY(Reactivate(oHost.Window));
+
+    QVERIFY(bOpened);
+    QCOMPARE(dShownSelected, dSelected);
+    QCOMPARE(Entry(ctrl)->text(), sEntry);
+    QCOMPARE(QApplication::focusWidget(), bFocusMovedOn ? static_cast<QWidget*>(oHost.Next) : Entry(ctrl));
+    QVERIFY(oMessages.Requests.isEmpty());
 }
 
 QTEST_MAIN(tst_DayglassCalendar)
