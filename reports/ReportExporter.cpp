@@ -1,6 +1,7 @@
 #include "reports/ReportExporter.h"
 
 #include "data/RecordSet.h"
+#include "reports/ExportFile.h"
 #include "reports/PdfJoiner.h"
 #include "reports/ReportRenderer.h"
 #include "reports/RtfOutput.h"
@@ -11,7 +12,6 @@
 #include <QDate>
 #include <QDir>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QThread>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -403,10 +403,10 @@ std::vector<QByteArray> DrawPdfParts(const ReportLayout& oLayout, int cParts, co
     return bStop ? std::vector<QByteArray>() : aParts;
 }
 
-bool Commit(QSaveFile& oFile, const QString& sPath, QString& sError)
+bool Commit(ExportFile& oFile, QString& sError)
 {
-    if (!oFile.commit()) {
-        sError = FileError(sPath, oFile.errorString());
+    if (!oFile.Commit()) {
+        sError = FileError(oFile.Path(), oFile.ErrorString());
         return false;
     }
     return true;
@@ -414,66 +414,67 @@ bool Commit(QSaveFile& oFile, const QString& sPath, QString& sError)
 
 }
 
-bool ReportExporter::Export(const RecordSet& oRS, ReportLayout& oReport, Format eFormat, const QString& sPath,
+bool ReportExporter::Export(const RecordSet& oRS, ReportLayout& oReport, Format eFormat, ExportFile& oFile,
                             const QDateTime& dPrinted, QString& sError, const ReportLayout::Progress& fnProgress)
 {
     sError.clear();
     const int cRows = oRS.IsOpen() ? oRS.RecordCount() : 0;
-    if (eFormat == Xls && !XlsFits(oReport.Template(), cRows, sPath, sError))
+    if (eFormat == Xls && !XlsFits(oReport.Template(), cRows, oFile.Path(), sError))
         return false;
     oReport.Begin(&oRS, dPrinted);
     switch (eFormat) {
-    case Rtf: return WriteRtf(oReport, sPath, sError);
-    case Xls: return WriteXls(oReport, sPath, sError);
+    case Rtf: return WriteRtf(oReport, oFile, sError);
+    case Xls: return WriteXls(oReport, oFile, sError);
     case Pdf: break;
     }
-    return oReport.LayOutAll(fnProgress) && WritePdf(oReport, sPath, sError);
+    return oReport.LayOutAll(fnProgress) && WritePdf(oReport, oFile, sError);
 }
 
-bool ReportExporter::WritePdf(const ReportLayout& oLayout, const QString& sPath, QString& sError,
+bool ReportExporter::WritePdf(const ReportLayout& oLayout, ExportFile& oFile, QString& sError,
                               const ReportLayout::Progress& fnProgress, int cPartPages)
 {
-    QSaveFile oFile(sPath);
-    if (!oFile.open(QIODevice::WriteOnly)) {
-        sError = FileError(sPath, oFile.errorString());
+    if (!oFile.Open()) {
+        sError = FileError(oFile.Path(), oFile.ErrorString());
         return false;
     }
+    QFile& oDevice = oFile.Device();
     const int cParts = std::clamp(oLayout.PageCount() / std::max(cPartPages, 1), 1, QThread::idealThreadCount());
-    if (cParts == 1 && !DrawPdf(oLayout, &oFile, 0, oLayout.PageCount(), fnProgress)) {
-        oFile.cancelWriting();
-        sError = FileError(sPath, QStringLiteral("the pages could not be drawn"));
+    if (cParts == 1 && !DrawPdf(oLayout, &oDevice, 0, oLayout.PageCount(), fnProgress)) {
+        oFile.Cancel();
+        sError = FileError(oFile.Path(), QStringLiteral("the pages could not be drawn"));
         return false;
     }
     if (cParts > 1) {
         const std::vector<QByteArray> aParts = DrawPdfParts(oLayout, cParts, fnProgress);
         QByteArray baJoined;
         QString sWhy = QStringLiteral("the pages could not be drawn");
-        if (aParts.empty() || !PdfJoiner::Join(aParts, baJoined, sWhy) || oFile.write(baJoined) != baJoined.size()) {
-            oFile.cancelWriting();
-            sError = FileError(sPath, oFile.error() != QFileDevice::NoError ? oFile.errorString() : sWhy);
+        if (aParts.empty() || !PdfJoiner::Join(aParts, baJoined, sWhy) || oDevice.write(baJoined) != baJoined.size()) {
+            sError = FileError(oFile.Path(), oDevice.error() != QFileDevice::NoError ? oDevice.errorString() : sWhy);
+            oFile.Cancel();
             return false;
         }
     }
-    return Commit(oFile, sPath, sError);
+    return Commit(oFile, sError);
 }
 
-bool ReportExporter::WriteRtf(const ReportLayout& oLayout, const QString& sPath, QString& sError)
+bool ReportExporter::WriteRtf(const ReportLayout& oLayout, ExportFile& oFile, QString& sError)
 {
-    QSaveFile oFile(sPath);
-    bool bWritten = oFile.open(QIODevice::WriteOnly);
+    bool bWritten = oFile.Open();
+    QFile& oDevice = oFile.Device();
     if (bWritten && oLayout.Template().IsRecordLayout()) {
         RtfWriter oWriter;
         oWriter.SetPageLayout(oLayout.Template().PageLayout);
         const QByteArray baRtf = oWriter.Write(*RecordDocument(oLayout)).toLatin1(); // the writer's output is 7-bit
-        bWritten = oFile.write(baRtf) == baRtf.size();
+        bWritten = oDevice.write(baRtf) == baRtf.size();
     } else if (bWritten) {
-        bWritten = ListRtf(oLayout).WriteTo(oFile);
+        bWritten = ListRtf(oLayout).WriteTo(oDevice);
     }
     if (!bWritten) {
-        sError = FileError(sPath, oFile.errorString());
+        sError = FileError(oFile.Path(), oFile.ErrorString().isEmpty() ? oDevice.errorString() : oFile.ErrorString());
+        oFile.Cancel();
         return false;
     }
-    return Commit(oFile, sPath, sError);
+    return Commit(oFile, sError);
 }
 
 bool ReportExporter::XlsFits(const ReportTemplate& oTemplate, int cRows, const QString& sPath, QString& sError)
@@ -486,7 +487,7 @@ bool ReportExporter::XlsFits(const ReportTemplate& oTemplate, int cRows, const Q
     return false;
 }
 
-bool ReportExporter::WriteXls(const ReportLayout& oLayout, const QString& sPath, QString& sError)
+bool ReportExporter::WriteXls(const ReportLayout& oLayout, ExportFile& oFile, QString& sError)
 {
     const ReportTemplate& t = oLayout.Template();
     const ReportData& d = oLayout.Data();
@@ -511,8 +512,10 @@ bool ReportExporter::WriteXls(const ReportLayout& oLayout, const QString& sPath,
         oBook.AddRow(vCells);
     }
     QString sWhy;
-    if (!oBook.Save(sPath, sWhy)) {
-        sError = FileError(sPath, sWhy);
+    const QByteArray baFile = oBook.ToBytes(&sWhy);
+    if (baFile.isEmpty() || !oFile.Write(baFile)) {
+        const QString sPath = oFile.Path();
+        sError = FileError(sPath, XlsWorkbookWriter::SaveError(sPath, baFile.isEmpty() ? sWhy : oFile.ErrorString()));
         return false;
     }
     return true;

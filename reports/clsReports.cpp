@@ -5,7 +5,9 @@
 #include "app/ProgramClock.h"
 #include "app/basMain.h"
 #include "data/RecordSet.h"
+#include "reports/ExportFile.h"
 #include "reports/ReportExporter.h"
+#include "reports/ReportFolder.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportRenderer.h"
 #include "reports/ReportTemplate.h"
@@ -31,6 +33,16 @@ QString Native(const QString& sPath)
     return QDir::toNativeSeparators(sPath);
 }
 
+// Characters a file name must not hold: separators, what other file systems refuse, controls
+// (C0, DEL, C1), and the marks that change the direction text is shown in, which can make a
+// name read as another (a ".pdf" shown where the name ends in ".exe").
+bool IsUnsafe(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E)
+           || (u >= 0x2066 && u <= 0x2069) || QStringLiteral("/\\:*?\"<>|").contains(c);
+}
+
 }
 
 clsReports::clsReports(QObject* pParent) : QObject(pParent) {}
@@ -53,10 +65,8 @@ QString clsReports::SafeName(const QString& sName)
 {
     QString s;
     s.reserve(sName.size());
-    for (const QChar c : sName) {
-        const bool bUnsafe = c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c);
-        s += bUnsafe ? QLatin1Char('_') : c;
-    }
+    for (const QChar c : sName)
+        s += IsUnsafe(c) ? QLatin1Char('_') : c;
     while (s.contains(QLatin1String("..")))
         s.replace(QLatin1String(".."), QLatin1String("_"));
     s = s.trimmed();
@@ -66,14 +76,10 @@ QString clsReports::SafeName(const QString& sName)
     return s;
 }
 
-QString clsReports::OutputPath(const QString& sFolderName, const QString& sRptOutputName, long tExpType) const
+QString clsReports::FileName(const QString& sRptOutputName, long tExpType)
 {
-    const QString sRoot = QDir::cleanPath(mo_ProgConfig.GetRptOutputPath());
-    const QString sFolder = SafeName(sFolderName);
-    QString sName = SafeName(sRptOutputName);
-    if (sName.isEmpty())
-        sName = QStringLiteral("Report");
-    return QDir::cleanPath(sRoot + QLatin1Char('/') + sFolder + QLatin1Char('/') + sName + Extension(tExpType));
+    const QString sName = SafeName(sRptOutputName);
+    return (sName.isEmpty() ? QStringLiteral("Report") : sName) + Extension(tExpType);
 }
 
 void clsReports::SetInterceptor(Interceptor oInterceptor)
@@ -157,12 +163,13 @@ void clsReports::ExportReport(const RecordSet& oRS, ReportLayout& oReport, const
                  .arg(Native(sRoot)));
         return;
     }
-    const QString sPath = OutputPath(sFolderName, sRptOutputName, tExpType);
-    const QString sFolder = QFileInfo(sPath).absolutePath();
-    if (!QDir().mkpath(sFolder)) {
-        Fail(QStringLiteral("The report folder \"%1\" could not be created.").arg(Native(sFolder)));
+    ReportFolder oFolder;
+    QString sError;
+    if (!oFolder.Open(sRoot, SafeName(sFolderName), sError)) {
+        Fail(sError);
         return;
     }
+    ExportFile oFile(oFolder, FileName(sRptOutputName, tExpType));
     ReportExporter::Format eFormat = ReportExporter::Pdf;
     switch (tExpType) {
     case etNone:
@@ -174,16 +181,15 @@ void clsReports::ExportReport(const RecordSet& oRS, ReportLayout& oReport, const
     // Only the PDF lays out pages, which is what takes a while.
     const std::unique_ptr<frmRptProgress> pProgress =
         eFormat == ReportExporter::Pdf ? NewProgress(oRS, sTemplate) : nullptr;
-    QString sError;
     basMain::Hourglass oBusy;
-    const bool bDone = ReportExporter::Export(oRS, oReport, eFormat, sPath, ProgramClock::Now(), sError,
+    const bool bDone = ReportExporter::Export(oRS, oReport, eFormat, oFile, ProgramClock::Now(), sError,
                                               frmRptProgress::Steps(pProgress.get()));
     oBusy.Off();
     // Without a fault the user cancelled.
     if (!bDone && !sError.isEmpty())
         Fail(sError);
     if (bDone)
-        TellSaved(sPath);
+        TellSaved(oFile.Path());
 }
 
 void clsReports::TellSaved(const QString& sPath)

@@ -50,10 +50,10 @@ public:
     // The extension an export type writes: ".doc" for -1 and 0, empty for unknown types.
     static QString Extension(long tExpType);
     // A folder or file name from user data made safe: no separators, no "..", no characters
-    // that the file systems refuse.
+    // that the file systems refuse, no control or text direction characters.
     static QString SafeName(const QString& sName);
-    // Where an export goes: output folder, sub-folder, name and extension, never outside the folder.
-    QString OutputPath(const QString& sFolderName, const QString& sRptOutputName, long tExpType) const;
+    // The file name of an export: the safe name ("Report" when nothing is left) and extension.
+    static QString FileName(const QString& sRptOutputName, long tExpType);
 
     // Takes every request instead of running it (tests watch the views' reports this way);
     // an empty one runs reports again.

@@ -9,7 +9,9 @@
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
 #include "reports/DisplayFormat.h"
+#include "reports/ExportFile.h"
 #include "reports/ReportExporter.h"
+#include "reports/ReportFolder.h"
 #include "reports/ReportFonts.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportPageView.h"
@@ -47,6 +49,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QThread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -212,6 +216,8 @@ private Q_SLOTS:
     void exportPaths();
     void exportNamesItsFile_data();
     void exportNamesItsFile();
+    void exportRefusesLinks_data();
+    void exportRefusesLinks();
     void rtfAndWordReadBack_data();
     void rtfAndWordReadBack();
     void excelReadsBackWithDates();
@@ -631,6 +637,20 @@ void tst_Reports::exportPaths_data()
     QTest::newRow("backslashes") << "..\\secret" << "a\\b" << 2L << "__secret/a_b.pdf";
     QTest::newRow("name with slashes") << "Lab" << "../../etc/passwd" << 2L << "Lab/____etc_passwd.pdf";
     QTest::newRow("absolute folder") << "/tmp" << "x" << 2L << "_tmp/x.pdf";
+    QTest::newRow("C0 controls") << "La\tb" << QStringLiteral("a\nb\rc\x1b[2Jd") << 2L << "La_b/a_b_c_[2Jd.pdf";
+    QTest::newRow("DEL") << QStringLiteral("Lab\x7f") << QStringLiteral("x\x7fy") << 2L << "Lab_/x_y.pdf";
+    QTest::newRow("C1 controls") << QStringLiteral("Lab\u0085") << QStringLiteral("x\u0080y\u009bz\u009f") << 0L
+                                 << "Lab_/x_y_z_.doc";
+    QTest::newRow("right-to-left override") << "Lab" << QStringLiteral("Invoice\u202Efdp.exe") << 2L
+                                            << "Lab/Invoice_fdp.exe.pdf";
+    QTest::newRow("embeddings and overrides") << QStringLiteral("\u202ALab\u202B") << QStringLiteral("a\u202Cb\u202Dc")
+                                              << 1L << "_Lab_/a_b_c.rtf";
+    QTest::newRow("isolates") << QStringLiteral("Lab\u2066") << QStringLiteral("a\u2067b\u2068c\u2069") << 3L
+                              << "Lab_/a_b_c_.xls";
+    QTest::newRow("direction marks") << QStringLiteral("\u200ELab") << QStringLiteral("x\u200Fy") << 2L
+                                     << "_Lab/x_y.pdf";
+    QTest::newRow("other letters stay") << QStringLiteral("Álvarez") << QStringLiteral("Proj Asgn for Ünal \u05D0")
+                                        << 2L << QStringLiteral("Álvarez/Proj Asgn for Ünal \u05D0.pdf");
 }
 
 void tst_Reports::exportPaths()
@@ -640,8 +660,16 @@ void tst_Reports::exportPaths()
     QFETCH(long, tExpType);
     QFETCH(QString, sExpected);
     RecordSet& oRS = Rows(rsTasksOf, QStringLiteral("Ana Lima"));
+    // Under an open umask the folder the export makes is still the user's alone.
+    const mode_t iUmask = ::umask(022);
     clsReports().DoReport(oRS, rtAssignments, rmExport, sOutputName, 0, tExpType, sFolderName);
+    ::umask(iUmask);
     QVERIFY(TookSavedNotice(ReportsFolder() + QLatin1Char('/') + sExpected));
+    const QString sFolder = QFileInfo(ReportsFolder() + QLatin1Char('/') + sExpected).path();
+    struct stat oStat {};
+    QVERIFY(::stat(QFile::encodeName(sFolder).constData(), &oStat) == 0);
+    if (sFolder != ReportsFolder())
+        QCOMPARE(oStat.st_mode & 07777, mode_t(0700));
     QVERIFY2(QFileInfo(ReportsFolder() + QLatin1Char('/') + sExpected).size() > 0, qPrintable(sExpected));
     // Nothing else was written, inside the home folder or beside it.
     QStringList asFiles;
@@ -692,6 +720,72 @@ void tst_Reports::exportNamesItsFile()
     QCOMPARE(vAfterwards, afterwards.isEmpty() ? QStringList() : QStringList{afterwards.arg(sFolder)});
     if (!afterwards.isEmpty())
         QCOMPARE(m_Boxes->Requests().last().IconKind, MsgBox::Icon::Error);
+}
+
+void tst_Reports::exportRefusesLinks_data()
+{
+    QTest::addColumn<QString>("sFolderName");
+    QTest::addColumn<QString>("sLink");      // below the output folder
+    QTest::addColumn<bool>("bFolderLink"); // the link names a folder outside, else a file
+    QTest::addColumn<long>("tExpType");
+    QTest::addColumn<QString>("sRefusal");   // %1 the link, %2 the output folder
+    const QString sFile = QStringLiteral("The report could not be written to \"%1\": it is a link, and reports are "
+                                         "saved only inside the report output folder; remove the link and export "
+                                         "again");
+    const QString sXls = QStringLiteral("The report could not be written to \"%1\": Cannot write \"%1\": it is a "
+                                        "link, and reports are saved only inside the report output folder; remove "
+                                        "the link and export again");
+    const QString sFolder = QStringLiteral("The report folder \"%1\" is a link. Reports are saved only inside the "
+                                           "report output folder \"%2\"; remove the link and export again.");
+    const QList<QPair<long, QString>> aTypes{{etWord, ".doc"}, {etRichText, ".rtf"}, {etPdf, ".pdf"}, {etExcel, ".xls"}};
+    for (const auto& [tExpType, sExtension] : aTypes) {
+        const QString sTarget = QStringLiteral("ok/target") + sExtension;
+        QTest::addRow("file link, %s", qPrintable(sExtension))
+            << "ok" << sTarget << false << tExpType << (tExpType == etExcel ? sXls : sFile);
+        QTest::addRow("file link in the output folder, %s", qPrintable(sExtension))
+            << "" << QStringLiteral("target") + sExtension << false << tExpType << (tExpType == etExcel ? sXls : sFile);
+        QTest::addRow("folder link, %s", qPrintable(sExtension)) << "ok" << "ok" << true << tExpType << sFolder;
+    }
+}
+
+// A link in the output folder, to a file or a folder elsewhere, is refused with a message:
+// nothing is written outside, nothing is left inside.
+void tst_Reports::exportRefusesLinks()
+{
+    QFETCH(QString, sFolderName);
+    QFETCH(QString, sLink);
+    QFETCH(bool, bFolderLink);
+    QFETCH(long, tExpType);
+    QFETCH(QString, sRefusal);
+    const QDir oHome(m_Home->path());
+    QVERIFY(oHome.mkpath(QStringLiteral("outside")));
+    const QString sOutsideFile = oHome.filePath(QStringLiteral("outside/target") + clsReports::Extension(tExpType));
+    const QByteArray baKept("not to be overwritten");
+    QFile oOutside(sOutsideFile);
+    QVERIFY(oOutside.open(QIODevice::WriteOnly) && oOutside.write(baKept) == baKept.size());
+    oOutside.close();
+    QVERIFY(QDir(ReportsFolder()).mkpath(QFileInfo(sLink).path()));
+    const QString sLinkPath = ReportsFolder() + QLatin1Char('/') + sLink;
+    QVERIFY(QFile::link(bFolderLink ? oHome.filePath(QStringLiteral("outside")) : sOutsideFile, sLinkPath));
+    const auto Listing = [&] {
+        QStringList as;
+        for (QDirIterator it(m_Home->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            as << oHome.relativeFilePath(it.next());
+        as.sort();
+        return as;
+    };
+    const QStringList asBefore = Listing();
+
+    clsReports().DoReport(Rows(rsTasksOf, QStringLiteral("Ana Lima")), rtAssignments, rmExport,
+                          QStringLiteral("target"), 0, tExpType, sFolderName);
+    QCOMPARE(m_Boxes->Texts(), QStringList{sRefusal.arg(QDir::toNativeSeparators(sLinkPath), ReportsFolder())});
+    QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::Error);
+    QVERIFY(oOutside.open(QIODevice::ReadOnly));
+    QCOMPARE(oOutside.readAll(), baKept);
+    QCOMPARE(Listing(), asBefore);
+    QCOMPARE(QFileInfo(sLinkPath).symLinkTarget(), bFolderLink ? oHome.filePath(QStringLiteral("outside")) : sOutsideFile);
 }
 
 void tst_Reports::rtfAndWordReadBack_data()
@@ -1215,11 +1309,15 @@ void tst_Reports::pdfInPartsReadsAsOne()
     ReportLayout oLayout(Template(QStringLiteral("TaskMaster.rpt")));
     QVERIFY(oLayout.Build(&oRS, cdtPrinted));
     QVERIFY(oLayout.PageCount() >= 4);
-    const QString sWhole = m_Home->filePath(QStringLiteral("whole.pdf"));
-    const QString sJoined = m_Home->filePath(QStringLiteral("joined.pdf"));
     QString sError;
-    QVERIFY2(ReportExporter::WritePdf(oLayout, sWhole, sError, {}, oLayout.PageCount()), qPrintable(sError));
-    QVERIFY2(ReportExporter::WritePdf(oLayout, sJoined, sError, {}, 1), qPrintable(sError));
+    ReportFolder oHome;
+    QVERIFY2(oHome.Open(m_Home->path(), QString(), sError), qPrintable(sError));
+    ExportFile oWhole(oHome, QStringLiteral("whole.pdf"));
+    ExportFile oJoined(oHome, QStringLiteral("joined.pdf"));
+    const QString sWhole = oWhole.Path();
+    const QString sJoined = oJoined.Path();
+    QVERIFY2(ReportExporter::WritePdf(oLayout, oWhole, sError, {}, oLayout.PageCount()), qPrintable(sError));
+    QVERIFY2(ReportExporter::WritePdf(oLayout, oJoined, sError, {}, 1), qPrintable(sError));
     const QString sText = PdfText(m_PdfToText, sJoined);
     QCOMPARE(sText, PdfText(m_PdfToText, sWhole));
     QCOMPARE(sText.count(QLatin1Char('\f')), oLayout.PageCount());
@@ -1247,7 +1345,10 @@ void tst_Reports::xlsRefusesTooManyRowsBeforeReadingThem()
     QVERIFY(!QFile::exists(sPath));
     // Not a row was read, not a page laid out.
     ReportLayout oReport(oTemplate);
-    QVERIFY(!ReportExporter::Export(oRS, oReport, ReportExporter::Xls, sPath, cdtPrinted, sError));
+    ReportFolder oReports;
+    QVERIFY2(oReports.Open(ReportsFolder(), QString(), sError), qPrintable(sError));
+    ExportFile oFile(oReports, QStringLiteral("out.xls"));
+    QVERIFY(!ReportExporter::Export(oRS, oReport, ReportExporter::Xls, oFile, cdtPrinted, sError));
     QCOMPARE(oReport.RowCount(), 0);
     QCOMPARE(oReport.PageCount(), 0);
 }

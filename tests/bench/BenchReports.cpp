@@ -2,7 +2,9 @@
 
 #include "app/clsProgConfig.h"
 #include "data/RecordSet.h"
+#include "reports/ExportFile.h"
 #include "reports/ReportExporter.h"
+#include "reports/ReportFolder.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportTemplate.h"
 #include "reports/clsReports.h"
@@ -73,11 +75,16 @@ void MeasureReports(const RecordSet& oRows, int cRepeat, std::vector<ResultRow>&
         o.cPages = oReport.PageCount();
         return bDone;
     });
+    ReportFolder oFolder;
+    if (!oFolder.Open(oTemp.path(), QString(), sError)) {
+        Say(sError);
+        return;
+    }
     const auto Export = [&](ReportExporter::Format eFormat, const QString& sExtension) {
-        const QString sPath = oTemp.filePath(QStringLiteral("TaskMaster") + sExtension);
         return Rounds(cRounds, [&](Timing& o) {
             ReportLayout oReport(oTemplate);
-            const bool bDone = ReportExporter::Export(oRows, oReport, eFormat, sPath, QDateTime::currentDateTime(),
+            ExportFile oFile(oFolder, QStringLiteral("TaskMaster") + sExtension);
+            const bool bDone = ReportExporter::Export(oRows, oReport, eFormat, oFile, QDateTime::currentDateTime(),
                                                       o.sError);
             o.cPages = oReport.PageCount();
             return bDone;

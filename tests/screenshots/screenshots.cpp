@@ -624,19 +624,26 @@ void tst_Screenshots::messageBoxes_data()
 {
     QTest::addColumn<QString>("sText");
     QTest::addColumn<bool>("bOpenFolder");
+    QTest::addColumn<MsgBox::Icon>("eIcon");
     QTest::addColumn<QString>("sName");
     QTest::newRow("saved") << "The report was saved as /home/ellen/Reports/Ana Lima/Proj Asgn for Ana Lima.doc."
-                           << true << "msgbox-saved.png";
-    QTest::newRow("short") << "Saved." << false << "msgbox-short.png";
+                           << true << MsgBox::Icon::Information << "msgbox-saved.png";
+    QTest::newRow("short") << "Saved." << false << MsgBox::Icon::None << "msgbox-short.png";
+    QTest::newRow("link refused")
+        << "The report folder \"/home/ellen/.local/share/Planwright/Reports/Ana Lima\" is a link. Reports are saved "
+           "only inside the report output folder \"/home/ellen/.local/share/Planwright/Reports\"; remove the link "
+           "and export again."
+        << false << MsgBox::Icon::Error << "msgbox-link-refused.png";
 }
 
 void tst_Screenshots::messageBoxes()
 {
     QFETCH(QString, sText);
     QFETCH(bool, bOpenFolder);
+    QFETCH(MsgBox::Icon, eIcon);
     QFETCH(QString, sName);
     const MsgBox::ButtonCaptions vCaptions{{QMessageBox::Open, QStringLiteral("Open Folder")}};
-    const auto pBox = MsgBox::NewBox({sText, bOpenFolder ? MsgBox::Icon::Information : MsgBox::Icon::None,
+    const auto pBox = MsgBox::NewBox({sText, eIcon,
                                       bOpenFolder ? QMessageBox::Open | QMessageBox::Ok : QMessageBox::Ok,
                                       MsgBox::ProgramTitle(), bOpenFolder ? vCaptions : MsgBox::ButtonCaptions()});
     pBox->show();
