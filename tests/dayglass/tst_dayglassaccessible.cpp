@@ -1,6 +1,8 @@
 // What a screen reader meets of a date control: the entry and the drop-down button with
 // their names and roles, never the focus relay; and, while it is open, the calendar below
 // its control with every part named.
+#include "ControlAboveEdit.h"
+
 #include "dayglass/DayglassControl.h"
 #include "dayglass/frmCalendar.h"
 
@@ -63,25 +65,6 @@ bool TreeHangsTogether(QAccessibleInterface* pInterface)
     return true;
 }
 
-struct HostWindow
-{
-    HostWindow()
-    {
-        auto* pLayout = new QVBoxLayout(&Window);
-        Control = new DayglassControl(&Window);
-        Control->setAccessibleName(QStringLiteral("Start"));
-        Next = new QLineEdit(&Window);
-        pLayout->addWidget(Control);
-        pLayout->addWidget(Next);
-        Control->InitProperties();
-        Window.show();
-    }
-
-    QWidget Window;
-    DayglassControl* Control;
-    QLineEdit* Next;
-};
-
 // Runs fnWhileOpen once the calendar is open, then closes it with Esc.
 void WhileCalendarOpen(DayglassControl& ctrl, std::function<void(frmCalendar&)> fnWhileOpen)
 {
@@ -111,7 +94,8 @@ private Q_SLOTS:
 
 void tst_DayglassAccessible::dateBox()
 {
-    HostWindow oHost;
+    ControlAboveEdit oHost;
+    oHost.Control->setAccessibleName(QStringLiteral("Start"));
     QVERIFY(QTest::qWaitForWindowExposed(&oHost.Window));
 
     QAccessibleInterface* pBox = QAccessible::queryAccessibleInterface(oHost.Control);
@@ -126,7 +110,8 @@ void tst_DayglassAccessible::dateBox()
 
 void tst_DayglassAccessible::focusRelayStillRelays()
 {
-    HostWindow oHost;
+    ControlAboveEdit oHost;
+    oHost.Control->setAccessibleName(QStringLiteral("Start"));
     QVERIFY(QTest::qWaitForWindowActive(&oHost.Window));
     auto* pEntry = oHost.Control->findChild<QLineEdit*>(QStringLiteral("mskDate"));
     pEntry->setFocus();
@@ -140,7 +125,8 @@ void tst_DayglassAccessible::focusRelayStillRelays()
 
 void tst_DayglassAccessible::calendarBelowItsControl()
 {
-    HostWindow oHost;
+    ControlAboveEdit oHost;
+    oHost.Control->setAccessibleName(QStringLiteral("Start"));
     QVERIFY(QTest::qWaitForWindowActive(&oHost.Window));
     QAccessibleInterface* pBox = QAccessible::queryAccessibleInterface(oHost.Control);
     QAccessibleInterface* pWindow = QAccessible::queryAccessibleInterface(&oHost.Window);
@@ -198,7 +184,8 @@ void tst_DayglassAccessible::calendarParts()
     QFETCH(QString, sPart);
     QFETCH(QAccessible::Role, eRole);
     QFETCH(QString, sName);
-    HostWindow oHost;
+    ControlAboveEdit oHost;
+    oHost.Control->setAccessibleName(QStringLiteral("Start"));
     QVERIFY(QTest::qWaitForWindowActive(&oHost.Window));
     oHost.Control->SetValue(QStringLiteral("03/05/2001"));
 

@@ -1,3 +1,4 @@
+#include "ControlAboveEdit.h"
 #include "MessageRecorder.h"
 
 #include "dayglass/CalendarPlacement.h"
@@ -101,25 +102,6 @@ bool Reactivate(QWidget& oWindow)
     QCoreApplication::processEvents();
     return QApplication::activeWindow() == &oWindow;
 }
-
-struct HostWindow
-{
-    HostWindow()
-    {
-        auto* pLayout = new QVBoxLayout(&Window);
-        Control = new DayglassControl(&Window);
-        Next = new QLineEdit(&Window);
-        Next->setObjectName(QStringLiteral("next"));
-        pLayout->addWidget(Control);
-        pLayout->addWidget(Next);
-        Control->InitProperties();
-        Window.show();
-    }
-
-    QWidget Window;
-    DayglassControl* Control;
-    QLineEdit* Next;
-};
 
 }
 
@@ -235,7 +217,7 @@ void tst_DayglassCalendar::openedWhere()
     QFETCH(bool, bThrows);
     QFETCH(QPoint, ptExpected);
     QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(800, 800));
-    HostWindow oHost;
+    ControlAboveEdit oHost;
     QVERIFY(QTest::qWaitForWindowActive(&oHost.Window));
     auto pSite = std::make_unique<FixedSite>();
     pSite->OriginKnown = bOriginKnown;
@@ -321,7 +303,7 @@ void tst_DayglassCalendar::initialDate()
     QFETCH(QString, sStored);
     QFETCH(bool, bClearedByHand);
     QFETCH(QDate, dSelected);
-    HostWindow oHost;
+    ControlAboveEdit oHost;
     QVERIFY(QTest::qWaitForWindowActive(&oHost.Window));
     DayglassControl& ctrl = *oHost.Control;
     ctrl.SetValue(sStored);
@@ -348,7 +330,7 @@ void tst_DayglassCalendar::initialDate()
 
 void tst_DayglassCalendar::escapeLeavesTheControl()
 {
-    HostWindow oHost;
+    ControlAboveEdit oHost;
     QVERIFY(QTest::qWaitForWindowActive(&oHost.Window));
     DayglassControl& ctrl = *oHost.Control;
     ctrl.SetValue(QStringLiteral("03/05/2001"));
@@ -383,7 +365,7 @@ void tst_DayglassCalendar::pickingADate()
 {
     QFETCH(bool, bByButton);
     MessageRecorder oMessages;
-    HostWindow oHost;
+    ControlAboveEdit oHost;
     QVERIFY(QTest::qWaitForWindowActive(&oHost.Window));
     DayglassControl& ctrl = *oHost.Control;
     ctrl.SetValue(QStringLiteral("03/05/2001"));
@@ -411,7 +393,7 @@ void tst_DayglassCalendar::pickingADate()
 
 void tst_DayglassCalendar::otherCloseLeavesTheControl()
 {
-    HostWindow oHost;
+    ControlAboveEdit oHost;
     QVERIFY(QTest::qWaitForWindowActive(&oHost.Window));
     DayglassControl& ctrl = *oHost.Control;
     ctrl.SetValue(QStringLiteral("03/05/2001"));
@@ -473,7 +455,7 @@ void tst_DayglassCalendar::calendarKeys()
     QFETCH(QString, sEntry);
     QFETCH(bool, bFocusMovedOn);
     MessageRecorder oMessages;
-    HostWindow oHost;
+    ControlAboveEdit oHost;
     QVERIFY(QTest::qWaitForWindowActive(&oHost.Window));
     DayglassControl& ctrl = *oHost.Control;
     ctrl.SetValue(sStored);
