@@ -46,8 +46,10 @@ void FirstStart::Run()
     oBusy.Off();
     if (bDone)
         MsgBox::Show(Welcome(sConfig, sData), MsgBox::Icon::Information);
-    else
+    else {
+        basMain::Trace(QStringLiteral("The user's folders were not set up: ") + sMsg);
         MsgBox::Show(QStringLiteral("Planwright could not set up your folders: ") + sMsg, MsgBox::Icon::Error);
+    }
 }
 
 bool FirstStart::SetUp(const QString& sConfig, const QString& sData, QString& sMsg)

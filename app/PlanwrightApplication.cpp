@@ -3,6 +3,7 @@
 #include "app/AccessibleApplication.h"
 #include "app/AppError.h"
 #include "app/MsgBox.h"
+#include "app/basMain.h"
 #include "data/DatabaseFault.h"
 
 namespace {
@@ -22,9 +23,11 @@ bool PlanwrightApplication::notify(QObject* pReceiver, QEvent* pEvent)
     try {
         return QApplication::notify(pReceiver, pEvent);
     } catch (const AppError& e) {
+        basMain::Trace(QStringLiteral("Error %1 from %2 reached the top: %3").arg(e.Number()).arg(e.Source(), e.Description()));
         if (!GoesOnAfterFault(e, DatabaseFault::Count() - cFaultsBefore))
             ReportUnhandled(e.Number(), e.Description());
     } catch (const std::exception& e) {
+        basMain::Trace(QStringLiteral("Error reached the top: ") + QString::fromLocal8Bit(e.what()));
         if (DatabaseFault::Count() == cFaultsBefore)
             ReportUnhandled(ErrorNumber::General, QString::fromLocal8Bit(e.what()));
     }

@@ -10,12 +10,17 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 
 namespace basMain {
 namespace {
+
+// Info and debug messages are off by default; warnings would be on.
+Q_LOGGING_CATEGORY(lcTrace, "planwright.trace", QtWarningMsg)
 
 // The pointer is one setting, not a stack: however many HourglassOn calls came first, one
 // HourglassOff brings the default back. So at most one override of ours is ever pushed.
@@ -29,6 +34,16 @@ QPoint CentredIn(const QRect& oArea, const QSize& oSize)
 {
     return {oArea.left() + std::max(0, (oArea.width() - oSize.width()) / 2),
             oArea.top() + std::max(0, (oArea.height() - oSize.height()) / 2)};
+}
+
+// A password key of a connection string, and its value: between braces (a "}" doubled
+// inside), between apostrophes as libpq writes it, or up to the next ";" or line end.
+QString WithoutSecrets(const QString& sMessage)
+{
+    static const QRegularExpression oSecret(
+        QStringLiteral(R"((pwd|password)(\s*=\s*)(\{(?:[^}]|\}\})*\}?|'(?:[^'\\]|\\.)*'?|[^;\r\n]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return QString(sMessage).replace(oSecret, QStringLiteral("\\1\\2***"));
 }
 
 bool HasGuiApplication()
@@ -59,7 +74,7 @@ bool IsNumber(const QVariant& vValue)
 
 void Trace(const QString& sMessage)
 {
-    Q_UNUSED(sMessage);
+    qCInfo(lcTrace).noquote() << WithoutSecrets(sMessage);
 }
 
 void HourglassOn()

@@ -10,7 +10,9 @@ class QWidget;
 // Small routines that every window and controller shares.
 namespace basMain {
 
-// Trace sink: accepts the message and discards it.
+// Trace sink: an info message of the logging category "planwright.trace", which is off
+// unless the logging rules switch it on (QT_LOGGING_RULES="planwright.trace=true"). The
+// values of password keys (PWD=, Password=) are masked: a trace never holds a secret.
 void Trace(const QString& sMessage);
 
 // Shows the busy pointer and lets pending events run once, so it is drawn before the work.

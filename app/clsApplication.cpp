@@ -151,6 +151,7 @@ void clsApplication::StartApplication()
         pLogin->Display();
     }
     if (!pLogin->OK()) {
+        basMain::Trace(QStringLiteral("No login: the program ends"));
         pLogin.reset();
         EndApplication();
         return;

@@ -136,7 +136,7 @@ bool frmLogin::Connect()
     m_DataService = std::make_shared<clsDataService>();
     QString sMsg;
     if (!m_DataService->Init(ProgramFolder() + QLatin1Char('/') + m_cboDSN->currentText(), sMsg)) {
-        basMain::Trace(sMsg);
+        basMain::Trace(QStringLiteral("Unable to connect to the database of %1: %2").arg(m_cboDSN->currentText(), sMsg));
         return false;
     }
     m_UserProfile->Init(m_DataService);

@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/MsgBox.h"
+#include "app/basMain.h"
 #include "assistant/AgentCharacter.h"
 #include "assistant/AgentControl.h"
 #include "assistant/LikePattern.h"
@@ -28,11 +29,13 @@ clsSystemAgent::clsSystemAgent(QObject* pParent) : QObject(pParent)
     const QString sFile = QString::fromLatin1(CharacterFile);
     try {
         MSAgent->Characters().Load(sFile, sFile);
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        basMain::Trace(QStringLiteral("The character %1 was not loaded: %2").arg(sFile, e.Description()));
     }
     try {
         m_Character = &MSAgent->Characters()(sFile);
     } catch (const AppError&) {
+        // Not loaded, as traced above: the agent goes on without a character.
     }
     m_MinConfidence = 0;
     if (m_Character) {
@@ -272,6 +275,7 @@ void clsSystemAgent::AddCommand(const QString& sName)
     try {
         Char().Commands().Add(sName, sName, sName, true, true);
     } catch (const AppError&) {
+        // Files that differ only in their extension make one command, which is there already.
     }
 }
 

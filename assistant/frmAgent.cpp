@@ -110,7 +110,8 @@ void frmAgent::Form_Load()
                        .arg(PLANWRIGHT_VERSION_MAJOR)
                        .arg(PLANWRIGHT_VERSION_MINOR)
                        .arg(PLANWRIGHT_VERSION_PATCH));
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        basMain::Trace(QStringLiteral("Error loading Merlin system agent: ") + e.Description());
         m_lblError->setText(QStringLiteral("Error loading Merlin system agent."));
         m_lblError->setAccessibleName(m_lblError->text());
         m_lblError->setVisible(true);

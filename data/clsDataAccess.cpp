@@ -15,12 +15,13 @@ clsDataAccess::clsDataAccess() = default;
 
 clsDataAccess::~clsDataAccess()
 {
-    // Client connection first, then the server connection; a failing close is of no interest.
+    // Client connection first, then the server connection.
     for (auto* pConnection : {&m_ClientConnection, &m_ServerConnection}) {
         try {
             if (*pConnection)
                 (*pConnection)->Close();
         } catch (const AppError&) {
+            // A failing close is of no interest: the connection goes all the same.
         }
         pConnection->reset();
     }

@@ -21,6 +21,7 @@
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/TestHub.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TraceRecorder.h"
 
 #include <QGuiApplication>
 #include <QFileInfo>
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void projectsPermission();
     void cascadeWindows();
     void agentCalendarAndContactsButtons();
+    void undefinedMenuItemOnlyTraced();
     void closingMainWindowEndsProgram();
     void closingMainWindowWithEveryViewOpen();
     void removeMembers_data();
@@ -217,10 +219,15 @@ void tst_Application::loginNotCompleted()
             TryLogin(oLogin, QStringLiteral("Ellen Marsh"), QStringLiteral("wrong"));
     });
     TestHub oHub;
+    const TraceRecorder oTrace;
     oHub.StartApplication();
     QVERIFY(!oHub.Running());
     QVERIFY(!AnyWindowOpen());
     QCOMPARE(m_Boxes->Requests().size(), messages);
+    // With no main window to close, that step fails and is traced.
+    QVERIFY(oTrace.Texts().contains(QStringLiteral("No login: the program ends")));
+    QVERIFY(oTrace.Texts().contains(
+        QStringLiteral("Err in EndApplication: Object variable or With block variable not set")));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(QGuiApplication::quitOnLastWindowClosed());
 }
@@ -374,6 +381,20 @@ void tst_Application::projectsPermission()
     QCOMPARE(oHub.m_ProjectWindows.Count() + oHub.m_TaskWindows.Count() + oHub.m_SourceWindows.Count(),
              action == QLatin1String("project") ? windows : 0);
     QCOMPARE(oMain.lstProjects()->count(), 3);
+}
+
+void tst_Application::undefinedMenuItemOnlyTraced()
+{
+    TestHub oHub;
+    StartAs(oHub, QStringLiteral("Ellen Marsh"));
+    QVERIFY(oHub.Running());
+    mdiManager& oMain = *oHub.mf_Parent;
+    const int cWindows = oMain.MdiArea()->subWindowList().size();
+    const TraceRecorder oTrace;
+    Q_EMIT oMain.MenuClick(8);
+    QCOMPARE(oTrace.Texts(), QStringList{QStringLiteral("Menu item not defined.")});
+    QCOMPARE(oMain.MdiArea()->subWindowList().size(), cWindows);
+    QVERIFY(m_Boxes->Texts().isEmpty());
 }
 
 void tst_Application::agentCalendarAndContactsButtons()
@@ -591,16 +612,21 @@ void tst_Application::unhandledErrorEndsProgram_data()
 {
     QTest::addColumn<bool>("appError");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("traced");
 
-    QTest::newRow("program error") << true << QStringLiteral("Error 1000: Failed to get Sources");
-    QTest::newRow("library exception") << false << QStringLiteral("Error 1000: vector::at");
+    QTest::newRow("program error") << true << QStringLiteral("Error 1000: Failed to get Sources")
+                                   << QStringLiteral("Error 1000 from DataService reached the top: Failed to get Sources");
+    QTest::newRow("library exception") << false << QStringLiteral("Error 1000: vector::at")
+                                       << QStringLiteral("Error reached the top: vector::at");
 }
 
 void tst_Application::unhandledErrorEndsProgram()
 {
     QFETCH(bool, appError);
     QFETCH(QString, message);
+    QFETCH(QString, traced);
 
+    const TraceRecorder oTrace;
     QTimer::singleShot(0, [appError] {
         if (appError)
             throw AppError(ErrorNumber::General, QStringLiteral("DataService"), QStringLiteral("Failed to get Sources"));
@@ -612,6 +638,7 @@ void tst_Application::unhandledErrorEndsProgram()
     QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::Error);
     QCOMPARE(m_Boxes->Requests().first().Title, QStringLiteral("Planwright"));
     QVERIFY(PlanwrightApplication::EndedByError());
+    QCOMPARE(oTrace.Texts(), QStringList{traced});
 }
 
 int main(int argc, char** argv)

@@ -154,6 +154,7 @@ void tst_basMain::hourglassGuard_offWhenWorkThrows()
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         throw AppError(ErrorNumber::General, QStringLiteral("test"), QStringLiteral("failed"));
     } catch (const AppError&) {
+        // Thrown on purpose: the pointer is what counts.
     }
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
