@@ -280,25 +280,13 @@ void DataGrid::FitColumns()
 void DataGrid::ShowSortIndicator()
 {
     // The first field the set is sorted by, on the first visible column that shows it.
-    const QString sSort = m_Set && m_Set->IsOpen() ? m_Set->Sort() : QString();
-    QString sKey = sSort.section(QLatin1Char(','), 0, 0).trimmed();
-    Qt::SortOrder eOrder = Qt::AscendingOrder;
-    const qsizetype iBlank = sKey.lastIndexOf(QLatin1Char(' '));
-    if (iBlank > 0) {
-        const QString sOrder = sKey.mid(iBlank + 1);
-        if (sOrder.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
-            eOrder = Qt::DescendingOrder;
-        if (eOrder == Qt::DescendingOrder || sOrder.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0)
-            sKey = sKey.left(iBlank).trimmed();
-    }
-    if (sKey.startsWith(QLatin1Char('[')) && sKey.endsWith(QLatin1Char(']')))
-        sKey = sKey.mid(1, sKey.size() - 2);
+    const RecordSet::SortedBy oFirst = m_Set && m_Set->IsOpen() ? m_Set->FirstSortKey() : RecordSet::SortedBy{};
     int iSection = -1;
     const QList<GridColumn>& vColumns = m_Model->Columns();
-    for (int i = 0; i < vColumns.size() && iSection < 0 && !sKey.isEmpty(); ++i)
-        if (!m_grd->isColumnHidden(i) && vColumns.at(i).DataField.compare(sKey, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < vColumns.size() && iSection < 0 && !oFirst.Field.isEmpty(); ++i)
+        if (!m_grd->isColumnHidden(i) && vColumns.at(i).DataField.compare(oFirst.Field, Qt::CaseInsensitive) == 0)
             iSection = i;
-    m_grd->horizontalHeader()->setSortIndicator(iSection, eOrder);
+    m_grd->horizontalHeader()->setSortIndicator(iSection, oFirst.Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void DataGrid::ResetModel()

@@ -303,6 +303,13 @@ void RecordSet::SetFilter(const QString& sCriteria)
     MoveTo(0, adRsnMove);
 }
 
+RecordSet::SortedBy RecordSet::FirstSortKey() const
+{
+    if (m_SortKeys.empty())
+        return {};
+    return {FieldName(m_SortKeys.front().Field), m_SortKeys.front().Descending};
+}
+
 void RecordSet::SetSort(const QString& sSort)
 {
     RequireOpen();

@@ -88,6 +88,13 @@ public:
     // being read. A filter the rows read cannot serve (ReadsRowsFor) reads the query again.
     void SetFilter(const QString& sCriteria);
     QString Sort() const { return m_SortText; }
+    // The field the set's own sort puts first, and whether downwards; no field without a sort.
+    struct SortedBy
+    {
+        QString Field;
+        bool Descending = false;
+    };
+    SortedBy FirstSortKey() const;
     void SetSort(const QString& sSort);
     // Searches forward from the current row (included) for the first row that matches.
     void Find(const QString& sCriteria);
