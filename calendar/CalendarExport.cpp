@@ -73,9 +73,17 @@ icalcomponent* CalendarExport::NewItem(icalcomponent_kind eKind, const QString& 
     icalcomponent_set_uid(pItem, sUid.toUtf8().constData());
     icalcomponent_set_dtstamp(pItem, m_Stamp);
     icalcomponent_set_sequence(pItem, itLink != vExported.constEnd() ? itLink->second : 0);
-    icalcomponent_add_component(m_Calendar.get(), pItem);
     ++m_Count;
     return pItem;
+}
+
+void CalendarExport::Finish(icalcomponent* pItem)
+{
+    // Written out one item at a time: a tree of every item costs far more than its text.
+    const IcalHandle pOwned(pItem);
+    char* szText = icalcomponent_as_ical_string_r(pItem);
+    m_Items.append(szText);
+    icalmemory_free_buffer(szText);
 }
 
 void CalendarExport::AddNotes(icalcomponent* pItem, const QVariant& vNotes)
@@ -119,6 +127,7 @@ void CalendarExport::AddAppointmentRows(const QString& sWhere, const QVariantLis
                 icalcomponent_add_property(pItem, icalproperty_new_categories(sName.toUtf8().constData()));
                 break;
             }
+        Finish(pItem);
     }
 }
 
@@ -162,6 +171,7 @@ void CalendarExport::AddTaskRows(const QString& sWhere)
         AddNotes(pItem, vRow.at(10));
         if (const QDate dCreated = vRow.at(11).toDate(); dCreated.isValid())
             icalcomponent_add_property(pItem, icalproperty_new_created(UtcValue(QDateTime(dCreated, QTime(0, 0)))));
+        Finish(pItem);
     }
 }
 
@@ -170,5 +180,7 @@ QByteArray CalendarExport::Text() const
     char* szText = icalcomponent_as_ical_string_r(m_Calendar.get());
     QByteArray baText(szText);
     icalmemory_free_buffer(szText);
-    return baText;
+    // The items go in before the calendar's closing line.
+    const qsizetype iEnd = baText.lastIndexOf("END:VCALENDAR");
+    return baText.left(iEnd) + m_Items + baText.mid(iEnd);
 }

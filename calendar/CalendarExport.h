@@ -33,6 +33,7 @@ private:
     void AddAppointmentRows(const QString& sWhere, const QVariantList& vParams);
     void AddTaskRows(const QString& sWhere);
     icalcomponent* NewItem(icalcomponent_kind eKind, const QString& sTable, long lRowID);
+    void Finish(icalcomponent* pItem);
     static void AddNotes(icalcomponent* pItem, const QVariant& vNotes);
 
     OdbcConnection& m_Connection;
@@ -43,5 +44,6 @@ private:
     QHash<QString, QHash<long, std::pair<QString, int>>> m_ExportedAs;
     QList<std::pair<int, QString>> m_Categories;
     QStringList m_Priorities;
+    QByteArray m_Items;
     int m_Count = 0;
 };
