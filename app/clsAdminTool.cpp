@@ -3,6 +3,8 @@
 #include "app/AppError.h"
 #include "app/PasswordPrompt.h"
 #include "app/ProgramOptions.h"
+#include "calendar/CalendarExport.h"
+#include "calendar/CalendarImport.h"
 #include "data/DatabaseSchema.h"
 #include "data/DemoData.h"
 #include "data/FileDsn.h"
@@ -15,7 +17,9 @@
 
 #include <QCommandLineParser>
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -42,6 +46,14 @@ const QString csDescription = QStringLiteral(
     "                                   log in) get a new password\n"
     "  upgrade DSNFILE                  add what a database of an earlier version lacks; safe to\n"
     "                                   run again\n"
+    "  export-ics DSNFILE FILE [--from YYYY-MM-DD --to YYYY-MM-DD]\n"
+    "                                   write the appointments (of those days) and all tasks\n"
+    "                                   to an iCalendar file\n"
+    "  import-ics DSNFILE FILE [--from YYYY-MM-DD --to YYYY-MM-DD] [--assign NAME] [--project NAME]\n"
+    "                                   read an iCalendar file; a second import of the same file\n"
+    "                                   updates the rows the first one made; repeating appointments\n"
+    "                                   bring their occurrences between --from and --to; tasks that\n"
+    "                                   name no person or project go to --assign and --project\n"
     "\n"
     "add-user, demo and rehash ask for the password twice on the terminal, or read it as one line from\n"
     "standard input with --password-stdin; it is never taken from the command line.\n"
@@ -55,6 +67,12 @@ QString HelpText()
     ProgramOptions::Describe(oParser, csDescription);
     oParser.addOption({QStringLiteral("password-stdin"), QStringLiteral("Read the password from standard input.")});
     oParser.addOption({QStringLiteral("tasks"), QStringLiteral("demo: put in N generated tasks."), QStringLiteral("N")});
+    oParser.addOption({QStringLiteral("from"), QStringLiteral("export-ics, import-ics: the first day."), QStringLiteral("DATE")});
+    oParser.addOption({QStringLiteral("to"), QStringLiteral("export-ics, import-ics: the last day."), QStringLiteral("DATE")});
+    oParser.addOption({QStringLiteral("assign"), QStringLiteral("import-ics: the person of tasks that name none."),
+                       QStringLiteral("NAME")});
+    oParser.addOption({QStringLiteral("project"), QStringLiteral("import-ics: the project of tasks that name none."),
+                       QStringLiteral("NAME")});
     oParser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("One of the commands above."),
                                   QStringLiteral("COMMAND"));
     oParser.addPositionalArgument(QStringLiteral("dsnfile"), QStringLiteral("The data source file of the database."),
@@ -102,8 +120,26 @@ struct Arguments
     QStringList Words;
     bool PasswordStdin = false;
     std::optional<int> Tasks;
+    QDate From;
+    QDate To;
+    QString Assign;
+    QString Project;
     QString Problem; // set when the options cannot be read
+
+    bool AnyCalendarOption() const { return From.isValid() || To.isValid() || !Assign.isEmpty() || !Project.isEmpty(); }
 };
+
+// The value of "--name VALUE" or "--name=VALUE" at vArgs[i], moving i past it; a null string
+// when vArgs[i] is another option.
+QString OptionValue(const QStringList& vArgs, qsizetype& i, const QString& sName)
+{
+    const QString& sArg = vArgs.at(i);
+    if (sArg.startsWith(sName + QLatin1Char('=')))
+        return sArg.mid(sName.size() + 1);
+    if (sArg != sName)
+        return QString();
+    return ++i < vArgs.size() ? vArgs.at(i) : QStringLiteral("");
+}
 
 // What is wrong with a new user's name, or nothing.
 QString NameProblem(const QString& sName)
@@ -117,6 +153,14 @@ QString NameProblem(const QString& sName)
     return {};
 }
 
+bool ReadDay(const QString& sOption, const QString& sText, QDate& dDay, QString& sProblem)
+{
+    dDay = QDate::fromString(sText, Qt::ISODate);
+    if (!dDay.isValid())
+        sProblem = QStringLiteral("%1 needs a date as YYYY-MM-DD").arg(sOption);
+    return dDay.isValid();
+}
+
 Arguments Parse(const QStringList& vArgs)
 {
     Arguments oArgs;
@@ -124,10 +168,17 @@ Arguments Parse(const QStringList& vArgs)
         const QString& sArg = vArgs.at(i);
         if (sArg == QLatin1String("--password-stdin")) {
             oArgs.PasswordStdin = true;
-        } else if (sArg == QLatin1String("--tasks") || sArg.startsWith(QLatin1String("--tasks="))) {
-            QString sCount = sArg.section(QLatin1Char('='), 1);
-            if (!sArg.contains(QLatin1Char('=')))
-                sCount = ++i < vArgs.size() ? vArgs.at(i) : QString();
+        } else if (const QString sFrom = OptionValue(vArgs, i, QStringLiteral("--from")); !sFrom.isNull()) {
+            if (!ReadDay(QStringLiteral("--from"), sFrom, oArgs.From, oArgs.Problem))
+                return oArgs;
+        } else if (const QString sTo = OptionValue(vArgs, i, QStringLiteral("--to")); !sTo.isNull()) {
+            if (!ReadDay(QStringLiteral("--to"), sTo, oArgs.To, oArgs.Problem))
+                return oArgs;
+        } else if (const QString sAssign = OptionValue(vArgs, i, QStringLiteral("--assign")); !sAssign.isNull()) {
+            oArgs.Assign = sAssign;
+        } else if (const QString sProject = OptionValue(vArgs, i, QStringLiteral("--project")); !sProject.isNull()) {
+            oArgs.Project = sProject;
+        } else if (const QString sCount = OptionValue(vArgs, i, QStringLiteral("--tasks")); !sCount.isNull()) {
             bool bOk = false;
             const int cTasks = sCount.toInt(&bOk);
             if (!bOk || cTasks < 1) {
@@ -162,17 +213,28 @@ int clsAdminTool::Run(const QStringList& vArgs)
     if (!oArgs.Problem.isEmpty())
         return Usage(oArgs.Problem);
     const qsizetype cWords = oArgs.Words.size();
-    const bool bAnyOption = oArgs.PasswordStdin || oArgs.Tasks;
+    const bool bAnyOption = oArgs.PasswordStdin || oArgs.Tasks || oArgs.AnyCalendarOption();
 
     if (sCommand == QLatin1String("init") && cWords == 1 && !bAnyOption)
         return Init(oArgs.Words.at(0));
-    if (sCommand == QLatin1String("rehash") && cWords == 1 && !oArgs.Tasks)
+    if (sCommand == QLatin1String("rehash") && cWords == 1 && !oArgs.Tasks && !oArgs.AnyCalendarOption())
         return Rehash(oArgs.Words.at(0), oArgs.PasswordStdin);
     if (sCommand == QLatin1String("upgrade") && cWords == 1 && !bAnyOption)
         return Upgrade(oArgs.Words.at(0));
-    if (sCommand == QLatin1String("demo") && cWords == 1)
+    if (sCommand == QLatin1String("export-ics") && cWords == 2 && !oArgs.PasswordStdin && !oArgs.Tasks
+        && oArgs.Assign.isEmpty() && oArgs.Project.isEmpty())
+        return ExportIcs(oArgs.Words.at(0), oArgs.Words.at(1), oArgs.From, oArgs.To);
+    if (sCommand == QLatin1String("import-ics") && cWords == 2 && !oArgs.PasswordStdin && !oArgs.Tasks) {
+        CalendarImportOptions oOptions;
+        oOptions.RepeatFrom = oArgs.From;
+        oOptions.RepeatTo = oArgs.To;
+        oOptions.Assigned = oArgs.Assign;
+        oOptions.Project = oArgs.Project;
+        return ImportIcs(oArgs.Words.at(0), oArgs.Words.at(1), oOptions);
+    }
+    if (sCommand == QLatin1String("demo") && cWords == 1 && !oArgs.AnyCalendarOption())
         return Demo(oArgs.Words.at(0), oArgs.Tasks, oArgs.PasswordStdin);
-    if (sCommand == QLatin1String("add-user") && cWords == 3 && !oArgs.Tasks) {
+    if (sCommand == QLatin1String("add-user") && cWords == 3 && !oArgs.Tasks && !oArgs.AnyCalendarOption()) {
         const QString& sName = oArgs.Words.at(1);
         bool bOk = false;
         const int iAuthority = oArgs.Words.at(2).toInt(&bOk);
@@ -183,7 +245,8 @@ int clsAdminTool::Run(const QStringList& vArgs)
         return AddUser(oArgs.Words.at(0), sName, iAuthority, oArgs.PasswordStdin);
     }
     const QStringList vCommands{QStringLiteral("init"), QStringLiteral("add-user"), QStringLiteral("demo"),
-                                QStringLiteral("rehash"), QStringLiteral("upgrade")};
+                                QStringLiteral("rehash"), QStringLiteral("upgrade"), QStringLiteral("export-ics"),
+                                QStringLiteral("import-ics")};
     if (sCommand.isEmpty())
         return Usage();
     if (!vCommands.contains(sCommand))
@@ -405,5 +468,55 @@ int clsAdminTool::Upgrade(const QString& sDsnFile)
         Print(QStringLiteral("%1 already has everything this version needs").arg(sDsnFile));
     else
         Print(QStringLiteral("added to %1: %2").arg(sDsnFile, vAdded.join(QStringLiteral(", "))));
+    return Ok;
+}
+
+int clsAdminTool::ExportIcs(const QString& sDsnFile, const QString& sFile, const QDate& dFrom, const QDate& dTo)
+{
+    if (dFrom.isValid() != dTo.isValid() || dFrom > dTo)
+        return Usage(QStringLiteral("export-ics takes both --from and --to, the first not after the last"));
+    OdbcConnection oConnection;
+    if (const int iRc = ConnectToSchema(sDsnFile, oConnection))
+        return iRc;
+    try {
+        CalendarExport oExport(oConnection);
+        if (dFrom.isValid())
+            oExport.AddAppointments(dFrom, dTo);
+        else
+            oExport.AddAllAppointments();
+        oExport.AddAllTasks();
+        QSaveFile oFile(sFile);
+        if (!oFile.open(QIODevice::WriteOnly) || oFile.write(oExport.Text()) < 0 || !oFile.commit()) {
+            Print(QStringLiteral("cannot write %1: %2").arg(sFile, oFile.errorString()));
+            return Failed;
+        }
+        Print(QStringLiteral("wrote %1 item(s) to %2").arg(oExport.Count()).arg(sFile));
+    } catch (const AppError& e) {
+        Print(QStringLiteral("exporting from %1 failed: %2").arg(sDsnFile, e.Description()));
+        return Failed;
+    }
+    return Ok;
+}
+
+int clsAdminTool::ImportIcs(const QString& sDsnFile, const QString& sFile, const CalendarImportOptions& oOptions)
+{
+    if (oOptions.RepeatFrom.isValid() != oOptions.RepeatTo.isValid() || oOptions.RepeatFrom > oOptions.RepeatTo)
+        return Usage(QStringLiteral("import-ics takes both --from and --to, the first not after the last"));
+    QFile oFile(sFile);
+    if (!oFile.open(QIODevice::ReadOnly)) {
+        Print(QStringLiteral("cannot read %1: %2").arg(sFile, oFile.errorString()));
+        return NoFile;
+    }
+    OdbcConnection oConnection;
+    if (const int iRc = ConnectToSchema(sDsnFile, oConnection))
+        return iRc;
+    try {
+        const CalendarImportReport oReport =
+            CalendarImport(oConnection, SqlDialect(oConnection.DbmsName())).Run(oFile.readAll(), oOptions);
+        Print(QStringLiteral("imported %1: %2").arg(sFile, oReport.Summary()));
+    } catch (const AppError& e) {
+        Print(QStringLiteral("importing %1 failed, nothing was changed: %2").arg(sFile, e.Description()));
+        return Failed;
+    }
     return Ok;
 }

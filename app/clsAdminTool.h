@@ -7,6 +7,8 @@
 #include <utility>
 
 class OdbcConnection;
+class QDate;
+struct CalendarImportOptions;
 
 // The commands of planwright-admin. Each returns the process exit code.
 class clsAdminTool
@@ -20,6 +22,8 @@ private:
     int Demo(const QString& sDsnFile, std::optional<int> cTasks, bool bPasswordStdin);
     int Rehash(const QString& sDsnFile, bool bPasswordStdin);
     int Upgrade(const QString& sDsnFile);
+    int ExportIcs(const QString& sDsnFile, const QString& sFile, const QDate& dFrom, const QDate& dTo);
+    int ImportIcs(const QString& sDsnFile, const QString& sFile, const CalendarImportOptions& oOptions);
     int Usage(const QString& sProblem = {});
 
     static int Connect(const QString& sDsnFile, OdbcConnection& oConnection);

@@ -104,6 +104,26 @@ bool HasIndex(OdbcConnection& oConnection, const SqlDialect& oDialect, const QSt
            > 0;
 }
 
+// Which row of which table an exchanged calendar item became, under the item's UID, and
+// the last SEQUENCE taken over, so that the same file imported again updates those rows.
+QString CalendarLinksStatement()
+{
+    return QStringLiteral("CREATE TABLE CalendarLinks (LinkTable VARCHAR(30) NOT NULL, RowID INTEGER NOT NULL,"
+                          " UID VARCHAR(255) NOT NULL, LastSequence INTEGER NOT NULL DEFAULT 0,"
+                          " PRIMARY KEY (LinkTable, UID))");
+}
+
+bool HasTable(OdbcConnection& oConnection, const SqlDialect& oDialect, const QString& sName)
+{
+    if (oDialect.Kind() == SqlDialect::Engine::PostgreSQL)
+        return CountOf(oConnection, QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE tablename = ?"),
+                       {sName.toLower()})
+               > 0;
+    return CountOf(oConnection, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                   {sName})
+           > 0;
+}
+
 bool HasChangeNotices(OdbcConnection& oConnection, const QString& sTable)
 {
     return CountOf(oConnection,
@@ -141,7 +161,8 @@ QStringList CreateStatements(const SqlDialect& oDialect)
                .arg(oDialect.NumberedIdColumn(), Text(ColumnWidth::Appointment))
         << QStringLiteral("CREATE TABLE Contacts (ID INTEGER PRIMARY KEY, LastName VARCHAR(50), FirstName VARCHAR(50),"
                           " Phone1 VARCHAR(30), Phone2 VARCHAR(30), Phone3 VARCHAR(30), Address VARCHAR(255),"
-                          " City VARCHAR(50), State VARCHAR(30), Email1 VARCHAR(100), Email2 VARCHAR(100), Notes TEXT)");
+                          " City VARCHAR(50), State VARCHAR(30), Email1 VARCHAR(100), Email2 VARCHAR(100), Notes TEXT)")
+        << CalendarLinksStatement();
     if (oDialect.Kind() == SqlDialect::Engine::SQLite)
         vStatements << SQLiteTaskNumbering();
     if (oDialect.Kind() == SqlDialect::Engine::PostgreSQL)
@@ -179,6 +200,10 @@ QStringList Upgrade(OdbcConnection& oConnection, const SqlDialect& oDialect)
             if (!oIndex.Replaces.isEmpty() && HasIndex(oConnection, oDialect, oIndex.Replaces))
                 oConnection.NewStatement()->Execute(QStringLiteral("DROP INDEX ") + oIndex.Replaces);
             vAdded << oIndex.Words;
+        }
+        if (!HasTable(oConnection, oDialect, QStringLiteral("CalendarLinks"))) {
+            oConnection.NewStatement()->Execute(CalendarLinksStatement());
+            vAdded << QStringLiteral("the table of calendar links");
         }
         // A SQLite file needs no triggers: its changes are seen without them.
         if (oDialect.Kind() != SqlDialect::Engine::PostgreSQL)

@@ -5,7 +5,7 @@
 class OdbcConnection;
 class SqlDialect;
 
-// The nine tables of a Planwright database, created on an empty SQLite or PostgreSQL database.
+// The nine tables of a Planwright database and the links of exchanged calendar items, created on an empty SQLite or PostgreSQL database.
 namespace DatabaseSchema {
 
 QStringList CreateStatements(const SqlDialect& oDialect);
@@ -17,7 +17,7 @@ bool Exists(OdbcConnection& oConnection);
 void Create(OdbcConnection& oConnection, const SqlDialect& oDialect);
 
 // Adds, in one transaction, what a database made by an earlier version lacks: the indexes of
-// open tasks by due date and of tasks by person and project, and on PostgreSQL the triggers that send change notices. Returns
+// open tasks by due date and of tasks by person and project, the table of calendar links, and on PostgreSQL the triggers that send change notices. Returns
 // what was added, in words, and nothing when nothing was missing, so it may run again.
 // Throws AppError on failure.
 QStringList Upgrade(OdbcConnection& oConnection, const SqlDialect& oDialect);

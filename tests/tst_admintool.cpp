@@ -103,6 +103,8 @@ private Q_SLOTS:
     void upgrade_addsChangeNoticesOnce();
     void upgrade_addsEachTaskIndexOnce_data();
     void upgrade_addsEachTaskIndexOnce();
+    void upgrade_addsCalendarLinksOnce();
+    void icsCommands_carryAppointmentsBetweenDatabases();
 
 private:
     // sFolder: the tool's working folder, where a relative file name would land.
@@ -738,6 +740,50 @@ void tst_AdminTool::upgrade_addsEachTaskIndexOnce()
     oRun = Admin({QStringLiteral("upgrade"), oDb.DsnPath()});
     QVERIFY2(oRun.Output.contains(QLatin1String("already has everything")), qPrintable(oRun.Output));
     QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM Tasks"), 1);
+}
+
+// A database made before the calendar exchange gets its table of links; a second run finds
+// nothing to add.
+void tst_AdminTool::upgrade_addsCalendarLinksOnce()
+{
+    TestDatabase oDb;
+    oDb.Exec(QStringLiteral("DROP TABLE CalendarLinks"));
+    AdminResult oRun = Admin({QStringLiteral("upgrade"), oDb.DsnPath()});
+    QCOMPARE(oRun.ExitCode, 0);
+    QVERIFY2(oRun.Output.contains(QLatin1String("calendar links")), qPrintable(oRun.Output));
+    QCOMPARE(Count(oDb, "SELECT COUNT(*) FROM CalendarLinks"), 0);
+    oRun = Admin({QStringLiteral("upgrade"), oDb.DsnPath()});
+    QVERIFY2(oRun.Output.contains(QLatin1String("already has everything")), qPrintable(oRun.Output));
+}
+
+// export-ics writes the days asked for; import-ics reads them into another database once,
+// and refuses a file that is no calendar without writing anything.
+void tst_AdminTool::icsCommands_carryAppointmentsBetweenDatabases()
+{
+    TestDatabase oFrom;
+    for (const char* szDay : {"2026-03-16", "2026-03-17", "2026-04-01"})
+        oFrom.Exec(QStringLiteral("INSERT INTO Appointments (AptDate, AptTime, Appointment) VALUES (?, ?, ?)"),
+                   {QDate::fromString(QLatin1String(szDay), Qt::ISODate), QTime(9, 0), QStringLiteral("Call")});
+    const QString sFile = QDir(oFrom.Folder()).filePath(QStringLiteral("march.ics"));
+    AdminResult oRun = Admin({QStringLiteral("export-ics"), oFrom.DsnPath(), sFile, QStringLiteral("--from=2026-03-01"),
+                              QStringLiteral("--to"), QStringLiteral("2026-03-31")});
+    QCOMPARE(oRun.ExitCode, 0);
+    QVERIFY2(oRun.Output.contains(QLatin1String("wrote 2 item(s)")), qPrintable(oRun.Output));
+
+    TestDatabase oTo;
+    oRun = Admin({QStringLiteral("import-ics"), oTo.DsnPath(), sFile});
+    QCOMPARE(oRun.ExitCode, 0);
+    QVERIFY2(oRun.Output.contains(QLatin1String("Added 2, updated 0, unchanged 0, skipped 0")), qPrintable(oRun.Output));
+    oRun = Admin({QStringLiteral("import-ics"), oTo.DsnPath(), sFile});
+    QVERIFY2(oRun.Output.contains(QLatin1String("Added 0, updated 0, unchanged 2")), qPrintable(oRun.Output));
+    QCOMPARE(Count(oTo, "SELECT COUNT(*) FROM Appointments"), 2);
+
+    oRun = Admin({QStringLiteral("import-ics"), oTo.DsnPath(), oTo.DsnPath()});
+    QCOMPARE(oRun.ExitCode, 6);
+    QVERIFY2(oRun.Output.contains(QLatin1String("not an iCalendar file")), qPrintable(oRun.Output));
+    QCOMPARE(Count(oTo, "SELECT COUNT(*) FROM Appointments"), 2);
+    oRun = Admin({QStringLiteral("export-ics"), oFrom.DsnPath(), sFile, QStringLiteral("--from=2026-03-01")});
+    QCOMPARE(oRun.ExitCode, 2);
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_AdminTool)

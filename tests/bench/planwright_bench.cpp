@@ -15,6 +15,7 @@
 #include "tasks/clsTasks.h"
 #include "tasks/frmTasks.h"
 #include "tests/bench/BenchAgenda.h"
+#include "tests/bench/BenchCalendar.h"
 #include "tests/bench/BenchReports.h"
 #include "tests/bench/BenchSupport.h"
 #include "tests/bench/SqliteDsn.h"
@@ -664,6 +665,8 @@ void Run(const Options& oOptions)
     for (int cTasks : oOptions.vTasks)
         vSizes.push_back(RunSize(oOptions, oTemp, cTasks));
     PrintSummary(vSizes);
+    if (oOptions.bOthers)
+        MeasureCalendar(oTemp.path(), oOptions.cRepeat);
     if (!oOptions.sPgDsn.isEmpty())
         RunPostgres(oOptions);
 }

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "calendar/CalendarLinks.h"
+#include "calendar/IcalHandle.h"
+
+#include <QDate>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+
+class OdbcConnection;
+class SqlDialect;
+
+// What an import did, and why it left items out.
+struct CalendarImportReport
+{
+    int Added = 0;
+    int Updated = 0;
+    int Unchanged = 0;
+    QStringList Skipped; // one line an item: which, and why
+    QStringList Notes;   // what was changed on the way in
+    QStringList Ignored; // properties and parts the tables have no place for
+
+    QString Summary() const;
+};
+
+struct CalendarImportOptions
+{
+    // Repeating appointments (RRULE) bring their occurrences within these days; without
+    // them they are skipped.
+    QDate RepeatFrom;
+    QDate RepeatTo;
+    // What a task that names no person or project goes to; without them it is skipped.
+    QString Assigned;
+    QString Project;
+};
+
+// Reads an iCalendar file through libical into Appointments (VEVENT) and Tasks (VTODO), in
+// one transaction. An item seen before (by its UID in CalendarLinks, or one of this
+// database's own UIDs) updates its row when it differs and is not older than the last one.
+class CalendarImport
+{
+public:
+    CalendarImport(OdbcConnection& oConnection, const SqlDialect& oDialect);
+
+    // Throws AppError when the file cannot be read as a calendar or the database fails;
+    // nothing is written then.
+    CalendarImportReport Run(const QByteArray& baText, const CalendarImportOptions& oOptions);
+
+    // How many repeating appointments the file holds, to ask for a range first.
+    static int Repeating(const QByteArray& baText);
+
+private:
+    using Fields = QList<std::pair<QString, QVariant>>;
+    struct Row
+    {
+        QString Table;
+        QString Uid;
+        int Sequence = 0;
+        QString Title;
+        QString PlainNotes;
+        Fields Given;    // what the file says
+        Fields Defaults; // what a new row gets where the file says nothing
+    };
+
+    static IcalHandle Parse(const QByteArray& baText);
+    static QList<icalcomponent*> Items(icalcomponent* pRoot);
+    void TakeItem(icalcomponent* pItem);
+    void TakeEvent(icalcomponent* pItem, const Row& oBase);
+    void TakeTodo(icalcomponent* pItem, Row oRow);
+    void Take(const Row& oRow);
+    std::optional<long> RowFor(const Row& oRow, std::optional<CalendarLinks::Link>& oLink);
+    bool Differs(const Row& oRow, long lRowID);
+    long Insert(const Row& oRow);
+    void Update(const Row& oRow, long lRowID);
+    void NoteIgnored(icalcomponent* pItem);
+    QString Shortened(const QString& sTitle, const QString& sText, int cWidth);
+    void Skip(const Row& oRow, const QString& sReason);
+    bool TakeDate(const Row& oRow, const QString& sColumn, const QDate& dDate, Fields& vFields);
+
+    OdbcConnection& m_Connection;
+    const SqlDialect& m_Dialect;
+    CalendarLinks m_Links;
+    CalendarImportOptions m_Options;
+    CalendarImportReport m_Report;
+    QSet<QString> m_Ignored;
+    QList<std::pair<int, QString>> m_Categories;
+    QStringList m_Priorities;
+    QStringList m_Sources;
+};

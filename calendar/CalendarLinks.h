@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <utility>
+
+class OdbcConnection;
+
+// The CalendarLinks table: which row an imported calendar item became, under its UID, and
+// the SEQUENCE last taken over. A row that came from no file is exported under a UID made
+// of the database's own mark, its table and its ID, so it stays the same from one export
+// to the next and leads back to the same row.
+class CalendarLinks
+{
+public:
+    struct Link
+    {
+        long RowID = 0;
+        int Sequence = 0;
+    };
+
+    explicit CalendarLinks(OdbcConnection& oConnection);
+
+    // The UID and SEQUENCE a row is exported under, for every row of sTable.
+    QHash<long, std::pair<QString, int>> ExportedAs(const QString& sTable);
+    QString OwnUid(const QString& sTable, long lRowID);
+    // The row an own UID names, when it is one of this database's.
+    std::optional<long> OwnRow(const QString& sTable, const QString& sUid);
+    std::optional<Link> Find(const QString& sTable, const QString& sUid);
+    void Save(const QString& sTable, const QString& sUid, const Link& oLink);
+
+private:
+    // Made on first use and kept in the table under its own name.
+    const QString& Mark();
+
+    OdbcConnection& m_Connection;
+    QString m_Mark;
+};
