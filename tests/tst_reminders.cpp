@@ -407,7 +407,7 @@ void tst_Reminders::trayMenuListsWhatIsStillToCome()
 {
     StartService();
     AddAppointment(QTime(9, 10), QStringLiteral("Call with Boston"));
-    const long lLater = AddAppointment(QTime(11, 0), QStringLiteral("Board meeting"));
+    const long lLater = AddAppointment(QTime(11, 0), QStringLiteral("Harper & Co: fee schedule"));
     StartReminders(15);
     const ReminderTray oTray(*m_Reminders);
     QMenu* pMenu = oTray.Menu();
@@ -419,7 +419,7 @@ void tst_Reminders::trayMenuListsWhatIsStillToCome()
         return vTexts;
     };
     QCOMPARE(fnTexts(), (QStringList{QStringLiteral("Open Today"), QStringLiteral("Still to remind today"),
-                                     QStringLiteral("10:45 AM  Board meeting")}));
+                                     QStringLiteral("10:45 AM  Harper && Co: fee schedule")}));
     QSignalSpy oOpened(m_Reminders.get(), &AgendaReminders::OpenAppointment);
     pMenu->actions().last()->trigger();
     QCOMPARE(oOpened.size(), 1);

@@ -2,8 +2,6 @@
 
 #include <QObject>
 
-#include <memory>
-
 class AgendaReminders;
 class QMenu;
 class QSystemTrayIcon;
@@ -18,7 +16,7 @@ public:
     explicit ReminderTray(AgendaReminders& oReminders, QObject* pParent = nullptr);
     ~ReminderTray() override;
 
-    QMenu* Menu() const { return m_Menu.get(); }
+    QMenu* Menu() const { return m_Menu; }
     // Whether the desktop has a tray, and so the icon is shown.
     bool Shown() const { return m_Icon != nullptr; }
 
@@ -30,6 +28,7 @@ private Q_SLOTS:
 
 private:
     AgendaReminders& m_Reminders;
-    std::unique_ptr<QMenu> m_Menu;
+    // A window of its own, let go later: the tray goes while the program's windows close.
+    QMenu* m_Menu;
     QSystemTrayIcon* m_Icon = nullptr;
 };
