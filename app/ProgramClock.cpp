@@ -24,4 +24,11 @@ QDate ProgramClock::Today()
 void ProgramClock::SetSource(Source fnNow)
 {
     CurrentSource() = std::move(fnNow);
+    Q_EMIT Instance().Moved();
+}
+
+ProgramClock& ProgramClock::Instance()
+{
+    static ProgramClock oClock;
+    return oClock;
 }

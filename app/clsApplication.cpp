@@ -19,6 +19,8 @@
 #include "tasks/clsArchive.h"
 #include "tasks/clsSource.h"
 #include "tasks/clsTasks.h"
+#include "today/AgendaReminders.h"
+#include "today/ReminderTray.h"
 #include "today/clsToday.h"
 #include "today/frmCalendar.h"
 
@@ -186,6 +188,7 @@ void clsApplication::StartApplication()
     m_PickList->LoadPickList(ListControl(mf_Parent->lstTask()), plResources);
     m_PickList->LoadPickList(ListControl(mf_Parent->lstSources()), plSources);
     WatchOtherDesks();
+    StartReminders();
 }
 
 void clsApplication::WatchOtherDesks()
@@ -196,6 +199,23 @@ void clsApplication::WatchOtherDesks()
     if (mo_ChangeNotices)
         connect(mo_ChangeNotices.get(), &ChangeNotices::TableChanged, this,
                 &clsApplication::mo_ChangeNotices_TableChanged);
+}
+
+void clsApplication::StartReminders()
+{
+    if (!m_DataService || !m_UserProfile || !m_ProgConfig)
+        return;
+    mo_Reminders = std::make_unique<AgendaReminders>(m_DataService, m_UserProfile->User(),
+                                                     m_ProgConfig->GetReminderMinutes(),
+                                                     m_ProgConfig->GetMorningReminder());
+    connect(mo_Reminders.get(), &AgendaReminders::OpenAppointment, this, &clsApplication::mo_Reminders_OpenAppointment);
+    connect(mo_Reminders.get(), &AgendaReminders::OpenTask, this, &clsApplication::mo_Reminders_OpenTask);
+    if (mo_ChangeNotices)
+        connect(mo_ChangeNotices.get(), &ChangeNotices::TableChanged, mo_Reminders.get(),
+                &AgendaReminders::mo_ChangeNotices_TableChanged);
+    mo_Tray = std::make_unique<ReminderTray>(*mo_Reminders);
+    connect(mo_Tray.get(), &ReminderTray::OpenToday, this, &clsApplication::ShowToday);
+    mo_Reminders->Start();
 }
 
 void clsApplication::UpdateProgram(long tUpdateType)
@@ -221,6 +241,8 @@ void clsApplication::EndApplication()
     Step([] { basMain::Trace(QStringLiteral("Check for open, unsaved forms")); });
     Step([this] { mo_Projects.reset(); });
     Step([this] { mo_Tasks.reset(); });
+    Step([this] { mo_Tray.reset(); });
+    Step([this] { mo_Reminders.reset(); });
     Step([this] { mo_ChangeNotices.reset(); });
     // The connections close once no controller holds the service any more.
     Step([this] { m_DataService.reset(); });
@@ -466,6 +488,18 @@ void clsApplication::mo_ChangeNotices_TableChanged(const QString& sTable)
         // Only the agenda shows them; a change of its own it reads again at once.
         mo_Today->RefreshAppointments();
     }
+}
+
+void clsApplication::mo_Reminders_OpenAppointment(long lID)
+{
+    ShowToday();
+    mo_Today->EditAppointment(lID);
+}
+
+void clsApplication::mo_Reminders_OpenTask(long lID)
+{
+    ShowToday();
+    mo_Today->EditTask(lID);
 }
 
 void clsApplication::RefillProjectNames()

@@ -10,7 +10,9 @@
 
 #include <memory>
 
+class AgendaReminders;
 class ChangeNotices;
+class ReminderTray;
 class clsArchive;
 class clsContacts;
 class clsProjects;
@@ -61,6 +63,9 @@ private Q_SLOTS:
     void mo_Archive_Unarchived();
     // Another desk changed a table: the views that show it go stale as for a change here.
     void mo_ChangeNotices_TableChanged(const QString& sTable);
+    // A reminder's action: its appointment or task in the agenda's editor.
+    void mo_Reminders_OpenAppointment(long lID);
+    void mo_Reminders_OpenTask(long lID);
 
 protected:
     // Filled by the view openers; until a view is built its slot stays empty.
@@ -87,8 +92,13 @@ protected:
     std::shared_ptr<clsPickList> m_PickList;
     // What other desks change in the database, from the end of the start-up on.
     std::unique_ptr<ChangeNotices> mo_ChangeNotices;
+    // The user's reminders, from the end of the start-up on.
+    std::unique_ptr<AgendaReminders> mo_Reminders;
+    std::unique_ptr<ReminderTray> mo_Tray;
 
     void WatchOtherDesks();
+    // After WatchOtherDesks: the reminders follow what other desks change.
+    void StartReminders();
 
 private:
     void ShowToday();

@@ -69,6 +69,20 @@ QString clsProgConfig::GetManager() const
     return ReadIniValue(QStringLiteral("Security"), QStringLiteral("Manager"), QString());
 }
 
+int clsProgConfig::GetReminderMinutes() const
+{
+    bool bNumber = false;
+    const int iMinutes = ReadIniValue(QStringLiteral("Reminders"), QStringLiteral("Minutes"), QString()).toInt(&bNumber);
+    return bNumber && iMinutes >= 0 ? iMinutes : 15;
+}
+
+QTime clsProgConfig::GetMorningReminder() const
+{
+    const QTime tMorning = QTime::fromString(
+        ReadIniValue(QStringLiteral("Reminders"), QStringLiteral("Morning"), QString()), QStringLiteral("H:mm"));
+    return tMorning.isValid() ? tMorning : QTime(8, 0);
+}
+
 QString clsProgConfig::ReadFolder(const QString& sKey, const QString& sDefault) const
 {
     if (IsMissing(IniPath()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTime>
 
 // Answers where the report templates are and which one belongs to which report, where
 // exported reports go, and who the manager is, from "Planwright.ini" in the program folder.
@@ -19,6 +20,12 @@ public:
 
     // The Resource name of the office manager.
     QString GetManager() const;
+
+    // Section "Reminders": how many minutes before an appointment it is reminded
+    // ("Minutes", 15), and when in the morning the day's tasks are ("Morning", 08:00).
+    // A value that is no number or no time gives the default.
+    int GetReminderMinutes() const;
+    QTime GetMorningReminder() const;
 
     // The INI file the questions read.
     static QString IniPath();

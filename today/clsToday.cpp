@@ -107,6 +107,49 @@ QDate clsToday::Today() const
     return m_fnToday ? m_fnToday() : ProgramClock::Today();
 }
 
+void clsToday::EditAppointment(long lID)
+{
+    Show();
+    if (mo_DPApts && FindRow(*mo_DPApts, lID))
+        mf_Today_ModifyAppointment(1);
+}
+
+void clsToday::EditTask(long lID)
+{
+    Show();
+    for (long tType : {0L, 1L}) {
+        const std::shared_ptr<clsDataProvider>& pProvider = tType == 0 ? mo_DP_Mng_Tasks : mo_DP_Asg_Tasks;
+        if (!pProvider || !FindRow(*pProvider, lID))
+            continue;
+        mf_Today_ModifyTask(tType, 1);
+        // The window's filter again, when the row had to be looked for beyond it.
+        const QString& sFilter = tType == 0 ? m_sMngFilter : m_sAsgFilter;
+        if (pProvider && pProvider->PrimaryRecordSet()->Filter() != sFilter)
+            pProvider->Filter(sFilter);
+        return;
+    }
+}
+
+bool clsToday::FindRow(clsDataProvider& oProvider, long lID)
+{
+    const QString sFind = QStringLiteral("ID = ") + QString::number(lID);
+    const auto fnFound = [&] {
+        oProvider.FindRecord(sFind);
+        return !oProvider.PrimaryRecordSet()->Eof();
+    };
+    if (fnFound())
+        return true;
+    const QString sFilter = oProvider.PrimaryRecordSet()->Filter();
+    oProvider.Filter(QString());
+    if (fnFound())
+        return true;
+    oProvider.Reread();
+    if (fnFound())
+        return true;
+    oProvider.Filter(sFilter);
+    return false;
+}
+
 // ---- building ---------------------------------------------------------------------------
 
 void clsToday::BuildAgenda()

@@ -54,6 +54,11 @@ public:
     bool AppointmentsRefreshPending() const { return m_bAptRefreshPending; }
     std::shared_ptr<clsDataProvider> AsgTasks() const { return mo_DP_Asg_Tasks; }
 
+    // Opens the agenda and the editor on the appointment or the task with this ID (a
+    // reminder's action); nothing when it is no longer there.
+    void EditAppointment(long lID);
+    void EditTask(long lID);
+
     // Today's date comes from here (the system clock unless replaced); set before Show.
     void SetClock(Clock fnToday);
 
@@ -87,6 +92,10 @@ private:
     };
 
     void BuildAgenda();
+    // Makes the row with this ID current, looking beyond the filter and then among the rows
+    // as stored now (another desk may have added it); the filter stays as it was when the
+    // row is not found.
+    static bool FindRow(clsDataProvider& oProvider, long lID);
     std::shared_ptr<clsDataProvider> OpenProvider(long tdpRecSource, const QString& sFilter);
     // The filter texts of the window's choices; a null text for a choice there is not.
     QString AptFilter(long tAptMode, long tAptCat) const;

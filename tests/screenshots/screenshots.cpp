@@ -48,6 +48,8 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestHub.h"
 #include "tests/support/ViewFixture.h"
+#include "today/AgendaReminders.h"
+#include "today/ReminderTray.h"
 #include "today/clsToday.h"
 #include "today/frmAppointment.h"
 #include "today/frmCalendar.h"
@@ -66,6 +68,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QMenu>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -145,6 +148,7 @@ private Q_SLOTS:
     void appointmentEditor();
     void archive();
     void calendar();
+    void reminderTray();
     void contacts();
     void firstStart();
     void mainWindowAfterLogin();
@@ -407,6 +411,17 @@ void tst_Screenshots::calendar()
     auto* pForm = new frmCalendar(QDate(2026, 12, 22));
     pForm->BringForward();
     QVERIFY(SaveInMainWindow(*pMain, *pForm, QStringLiteral("frmCalendar")));
+}
+
+// The tray icon's menu with the manager's reminders still to come today.
+void tst_Screenshots::reminderTray()
+{
+    AgendaReminders oReminders(m_View.Service, QStringLiteral("Ellen Marsh"), 15, QTime(8, 0));
+    oReminders.Start();
+    const ReminderTray oTray(oReminders);
+    oTray.Menu()->popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(oTray.Menu()));
+    QVERIFY(Save(oTray.Menu()->grab(), QStringLiteral("reminder-tray-menu.png")));
 }
 
 frmToday& tst_Screenshots::OpenToday(clsToday& oToday) const
