@@ -56,6 +56,7 @@ struct Options
     QString sDbDir;  // each size: tasks-N.db in this folder, kept for the next run
     QString sPgDsn;  // a PostgreSQL data source whose Tasks hold the rows to read
     bool bOthers = true; // the sections other parts of the program measure
+    bool bCalendarOnly = false;
 };
 
 const char* const kRawQuery = "SELECT * FROM Tasks ORDER BY Assigned, Project, Complete";
@@ -591,7 +592,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: planwright-bench [--tasks N[,N...]] [--db PATH | --db-dir DIR] [--repeat K] [--dsn PGDSN]\n"
-                 "                        [--open-only]\n"
+                 "                        [--open-only | --calendar-only]\n"
                  "  --tasks N,...  task counts to measure, one after the other (default 100000), e.g.\n"
                  "                 1000,10000,100000,1000000\n"
                  "  --db PATH      SQLite database file to reuse for a single count (generated when missing)\n"
@@ -600,7 +601,8 @@ int Usage()
                  "  --dsn PGDSN    also a PostgreSQL data source whose tasks are read and set against\n"
                  "                 psql's \\copy of the same rows\n"
                  "  --open-only    only the open, its memory, the Tasks button and the grid's work, not the\n"
-                 "                 reports and the agenda\n");
+                 "                 reports and the agenda\n"
+                 "  --calendar-only  only the iCalendar export and import\n");
     return 0;
 }
 
@@ -626,6 +628,10 @@ std::optional<Options> ParseOptions(const QStringList& vArgs)
         const QString& sArg = vArgs.at(i);
         if (sArg == QLatin1String("--open-only")) {
             oOptions.bOthers = false;
+            continue;
+        }
+        if (sArg == QLatin1String("--calendar-only")) {
+            oOptions.bCalendarOnly = true;
             continue;
         }
         if (i + 1 >= vArgs.size())
@@ -661,6 +667,10 @@ void Run(const Options& oOptions)
     QTemporaryDir oTemp;
     if (!oTemp.isValid())
         throw AppError(ErrorNumber::General, QStringLiteral("bench"), QStringLiteral("no temporary folder"));
+    if (oOptions.bCalendarOnly) {
+        MeasureCalendar(oTemp.path(), oOptions.cRepeat);
+        return;
+    }
     std::vector<SizeSummary> vSizes;
     for (int cTasks : oOptions.vTasks)
         vSizes.push_back(RunSize(oOptions, oTemp, cTasks));
