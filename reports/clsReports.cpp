@@ -192,10 +192,10 @@ void clsReports::ExportReport(const RecordSet& oRS, ReportLayout& oReport, const
         TellSaved(oFile.Path());
 }
 
-void clsReports::TellSaved(const QString& sPath)
+void clsReports::TellSaved(const QString& sPath, const QString& sWhat)
 {
     const QString sFolder = QFileInfo(sPath).absolutePath();
-    const auto eAnswer = MsgBox::Show(QStringLiteral("The report was saved as %1.").arg(Native(sPath)),
+    const auto eAnswer = MsgBox::Show(QStringLiteral("The %1 was saved as %2.").arg(sWhat, Native(sPath)),
                                       MsgBox::Icon::Information, QMessageBox::Open | QMessageBox::Ok, QString(),
                                       {{QMessageBox::Open, QStringLiteral("Open Folder")}});
     if (eAnswer == QMessageBox::Open && !FolderOpener::Open(sFolder))

@@ -60,6 +60,10 @@ public:
     using Interceptor = std::function<void(const ReportRequest&, const RecordSet&)>;
     static void SetInterceptor(Interceptor oInterceptor);
 
+    // Names the file an export wrote ("The report was saved as ..."), with a button that
+    // opens its folder.
+    static void TellSaved(const QString& sPath, const QString& sWhat = QStringLiteral("report"));
+
     // Reports with more rows than this show a progress box while they are prepared; viewed,
     // they show their first page at once and are laid out on in the viewer.
     static constexpr int ProgressThreshold = 1000;
@@ -71,8 +75,6 @@ private:
     void ExportReport(const RecordSet& oRS, ReportLayout& oReport, const QString& sTemplate,
                       const QString& sRptOutputName, long tExpType, const QString& sFolderName);
     void PrintReport(const RecordSet& oRS, ReportLayout& oReport, const QString& sTemplate);
-    // Names the file an export wrote, with a button that opens its folder.
-    static void TellSaved(const QString& sPath);
 
     clsProgConfig mo_ProgConfig;
 };

@@ -6,6 +6,7 @@
 #include "app/ProgramClock.h"
 #include "app/basMain.h"
 #include "app/clsApplication.h"
+#include "calendar/CalendarExchange.h"
 #include "data/DataGrid.h"
 #include "data/JetSyntax.h"
 #include "data/RecSource.h"
@@ -144,6 +145,7 @@ void clsTasks::BuildWindow(const QString& sResource)
     connect(pForm, &frmTasks::AssgnReport, this, &clsTasks::mf_Tasks_AssgnReport);
     connect(pForm, &frmTasks::MasterReport, this, &clsTasks::mf_Tasks_MasterReport);
     connect(pForm, &frmTasks::TerminateTask, this, &clsTasks::mf_Tasks_TerminateTask);
+    connect(pForm, &frmTasks::ExportTasks, this, &clsTasks::mf_Tasks_ExportTasks);
     m_Grid = pForm->grdTasks();
     // One resource's list reads only that resource's tasks.
     if (sResource.isEmpty())
@@ -381,4 +383,18 @@ void clsTasks::mf_Tasks_MasterReport(long tRptMode, long tRptType)
 void clsTasks::mf_Tasks_TerminateTask()
 {
     TerminateTask();
+}
+
+void clsTasks::mf_Tasks_ExportTasks()
+{
+    const RecordSet* pSet = TaskData();
+    if (!pSet || !pSet->IsOpen())
+        return;
+    // The rows as the grid shows them: through its filter, in its order.
+    QList<long> vIDs;
+    const int iID = pSet->FieldIndex(QStringLiteral("ID"));
+    const int cRows = pSet->RecordCount();
+    for (int i = 0; i < cRows; ++i)
+        vIDs << long(pSet->ValueAt(i, iID).toLongLong());
+    CalendarExchange(*m_DataService).ExportTasks(vIDs);
 }

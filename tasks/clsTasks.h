@@ -65,6 +65,7 @@ private Q_SLOTS:
                               bool bTerminated);
     void mf_Tasks_MasterReport(long tRptMode, long tRptType);
     void mf_Tasks_TerminateTask();
+    void mf_Tasks_ExportTasks();
     void mf_Task_Save();
     void mf_Task_Report(long lRecID, long tRptMode, long tExpType);
     void mo_DataProvider_DataUpdated();

@@ -80,6 +80,11 @@ void frmTasks::BuildPanel()
         connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
         pButtons->addWidget(m_cmdAction[i]);
     }
+    const QString sExport = QStringLiteral("Export iCalendar...");
+    m_cmdExport = basMain::Named(new QPushButton(sExport), QStringLiteral("cmdExport"), sExport);
+    m_cmdExport->setMinimumWidth(Twips::ToPixels(1400, logicalDpiX()));
+    connect(m_cmdExport, &QPushButton::clicked, this, &frmTasks::ExportTasks);
+    pButtons->addWidget(m_cmdExport);
     pButtons->addStretch();
 
     // The two report frames share one place; one of them is visible.

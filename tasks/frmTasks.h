@@ -30,6 +30,7 @@ public:
     QCheckBox* ChkNoFilter() const { return m_ChkNoFilter; }
     QComboBox* cboResource() const { return m_cboResource; }
     QPushButton* cmdAction(int iIndex) const;
+    QPushButton* cmdExport() const { return m_cmdExport; }
     QGroupBox* fraMaster() const { return m_fraMaster; }
     QRadioButton* optMasterRptType(int iIndex) const;
     QPushButton* cmdReport(int iIndex) const;
@@ -50,6 +51,8 @@ Q_SIGNALS:
     void AssgnReport(long tRptSubType, long tRptMode, long tExpType, const QString& sResource, bool bTerminated);
     void MasterReport(long tRptMode, long tRptType);
     void TerminateTask();
+    // The rows the grid shows, in its order, to an iCalendar file.
+    void ExportTasks();
 
 protected:
     void Unload() override { Q_EMIT Unloaded(); }
@@ -80,6 +83,7 @@ private:
     QCheckBox* m_ChkNoFilter = nullptr;
     QComboBox* m_cboResource = nullptr;
     QPushButton* m_cmdAction[2] = {};
+    QPushButton* m_cmdExport = nullptr;
     QGroupBox* m_fraMaster = nullptr;
     QRadioButton* m_optMasterRptType[3] = {};
     QPushButton* m_cmdReport[4] = {};

@@ -5,6 +5,7 @@
 #include "app/MsgBox.h"
 #include "app/ProgramClock.h"
 #include "app/basMain.h"
+#include "calendar/CalendarExchange.h"
 #include "app/clsProgConfig.h"
 #include "data/DataGrid.h"
 #include "data/JetSyntax.h"
@@ -17,6 +18,7 @@
 #include "reports/clsReports.h"
 #include "tasks/frmTask.h"
 #include "today/frmAppointment.h"
+#include "today/frmDateRange.h"
 #include "today/frmToday.h"
 
 #include <QComboBox>
@@ -165,6 +167,8 @@ void clsToday::BuildAgenda()
     connect(pForm, &frmToday::Report, this, &clsToday::mf_Today_Report);
     connect(pForm, &frmToday::SortGrid, this, &clsToday::mf_Today_SortGrid);
     connect(pForm, &frmToday::Unloaded, this, &clsToday::mf_Today_Unloaded);
+    connect(pForm, &frmToday::ExportAppointments, this, &clsToday::mf_Today_ExportAppointments);
+    connect(pForm, &frmToday::ImportCalendar, this, &clsToday::mf_Today_ImportCalendar);
     mf_Today = pForm;
     // The closed window's providers may live on with the agent; their moves are not ours.
     for (const auto& pOld : {mo_DPApts, mo_DP_Mng_Tasks, mo_DP_Asg_Tasks})
@@ -469,6 +473,51 @@ void clsToday::mf_Today_SortGrid(long eType, const QString& sCritera)
     clsDataProvider* pProvider = eType == 0 ? mo_DP_Mng_Tasks.get() : mo_DP_Asg_Tasks.get();
     if (pProvider)
         pProvider->Sort(sCritera);
+}
+
+bool clsToday::AskRange(const QString& sTitle, const QString& sPrompt, QDate& dFrom, QDate& dTo)
+{
+    frmDateRange oDialog(sTitle, sPrompt, mf_Today);
+    oDialog.SetRange(dFrom, dTo);
+    if (oDialog.exec() != QDialog::Accepted)
+        return false;
+    dFrom = oDialog.From();
+    dTo = oDialog.To();
+    return true;
+}
+
+void clsToday::mf_Today_ExportAppointments(long tRange)
+{
+    if (!mf_Today)
+        return;
+    const QDate dDay = mf_Today->CalendarDate();
+    auto [dFrom, dTo] = tRange == 0 ? std::pair(dDay, dDay) : CalendarExchange::WeekOf(dDay);
+    if (tRange == 2
+        && !AskRange(QStringLiteral("Export Range"), QStringLiteral("Export the appointments of these days:"), dFrom,
+                     dTo))
+        return;
+    CalendarExchange(*m_DataService).ExportAppointments(dFrom, dTo);
+}
+
+void clsToday::mf_Today_ImportCalendar()
+{
+    if (!mf_Today)
+        return;
+    const auto fnAskRange = [this](int cRepeating, QDate& dFrom, QDate& dTo) {
+        return AskRange(QStringLiteral("Repeating Appointments"),
+                        QStringLiteral("The file holds %1 repeating appointment(s). Bring in their occurrences on "
+                                       "these days, or Cancel to leave them out:")
+                            .arg(cRepeating),
+                        dFrom, dTo);
+    };
+    if (!CalendarExchange(*m_DataService).Import(mf_Today->CalendarDate(), fnAskRange))
+        return;
+    // What came in shows at once, in the lists as they are filtered now.
+    basMain::Hourglass oBusy;
+    for (const auto& pProvider : {mo_DPApts, mo_DP_Mng_Tasks, mo_DP_Asg_Tasks})
+        if (pProvider)
+            pProvider->Reread();
+    Q_EMIT TaskUpdated();
 }
 
 // ---- the editors' events ----------------------------------------------------------------

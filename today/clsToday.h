@@ -75,6 +75,8 @@ private Q_SLOTS:
     void mf_Today_Report(long tRptType);
     void mf_Today_SortGrid(long eType, const QString& sCritera);
     void mf_Today_Unloaded();
+    void mf_Today_ExportAppointments(long tRange);
+    void mf_Today_ImportCalendar();
     void mf_Appt_Save();
     void mf_Appt_Report();
     void mf_Task_Save();
@@ -104,6 +106,8 @@ private:
     void ShowTaskForm(long tMode, clsDataProvider& oProvider, bool bManager);
     bool WriteAppointment(RecordSet& oRS);
     void UnbindGrids();
+    // The range dialog over the agenda, starting at dFrom-dTo; false when cancelled.
+    bool AskRange(const QString& sTitle, const QString& sPrompt, QDate& dFrom, QDate& dTo);
     QDate Today() const;
 
     std::shared_ptr<clsDataService> m_DataService;

@@ -213,6 +213,16 @@ void frmToday::BuildControls()
                              this);
     m_mnuApt->setObjectName(QStringLiteral("mnuApt"));
     connect(m_mnuApt, &PopupMenu::Clicked, this, &frmToday::mnuAptItem_Click);
+
+    // The exchange with other calendar programs, beside the appointments' report.
+    m_cmdCalendar = NewButton(QStringLiteral("cmdCalendar"), QStringLiteral("iCalendar"), m_fraToday);
+    m_mnuCalendar = new PopupMenu(QStringLiteral("iCalendar"), QStringLiteral("mnuCalendarItem"),
+                                  {QStringLiteral("Export Day..."), QStringLiteral("Export Week..."),
+                                   QStringLiteral("Export Range..."), QStringLiteral("Import...")},
+                                  this);
+    m_mnuCalendar->setObjectName(QStringLiteral("mnuCalendar"));
+    m_cmdCalendar->setMenu(m_mnuCalendar);
+    connect(m_mnuCalendar, &PopupMenu::Clicked, this, &frmToday::mnuCalendarItem_Click);
 }
 
 void frmToday::BuildLayout()
@@ -239,6 +249,8 @@ void frmToday::BuildLayout()
 
     auto* pAptButtons = new QHBoxLayout;
     pAptButtons->addStretch();
+    m_cmdCalendar->setMinimumWidth(iButtonWidth);
+    pAptButtons->addWidget(m_cmdCalendar);
     m_cmdReport[2]->setMinimumWidth(iButtonWidth);
     pAptButtons->addWidget(m_cmdReport[2]);
     auto* pRight = new QVBoxLayout;
@@ -389,6 +401,16 @@ QAction* frmToday::mnuAptItem(int iIndex) const
     return m_mnuApt->Entry(iIndex);
 }
 
+QAction* frmToday::mnuCalendarItem(int iIndex) const
+{
+    return m_mnuCalendar->Entry(iIndex);
+}
+
+QDate frmToday::CalendarDate() const
+{
+    return m_calAppointments->selectedDate();
+}
+
 // ---- events -----------------------------------------------------------------------------
 
 void frmToday::keyPressEvent(QKeyEvent* pEvent)
@@ -512,6 +534,14 @@ void frmToday::mnuTaskEdit_Click(int iIndex)
         m_mnuPop->hide();
         break;
     }
+}
+
+void frmToday::mnuCalendarItem_Click(int iIndex)
+{
+    if (iIndex == 3)
+        Q_EMIT ImportCalendar();
+    else
+        Q_EMIT ExportAppointments(iIndex);
 }
 
 void frmToday::timApt_Timer()

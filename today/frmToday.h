@@ -31,6 +31,7 @@ public:
     static constexpr int MngFilterCount = 14;
     static constexpr int TaskMenuCount = 5;
     static constexpr int AptMenuCount = 4;
+    static constexpr int CalendarMenuCount = 4;
     static constexpr int DayCheckInterval = 60000;
 
     explicit frmToday(Clock fnToday = {});
@@ -40,6 +41,8 @@ public:
     QDate AddAptDate() const { return m_AddAptDate; }
     // The calendar date last clicked: the day of the "Selected" filter.
     QDate SelectedDate() const { return m_SelectedDate; }
+    // The day the calendar has selected: today until another is chosen.
+    QDate CalendarDate() const;
 
     QGroupBox* fraToday() const { return m_fraToday; }
     QCalendarWidget* calAppointments() const { return m_calAppointments; }
@@ -60,6 +63,9 @@ public:
     PopupMenu* mnuApt() const { return m_mnuApt; }
     QAction* mnuTaskEdit(int iIndex) const;
     QAction* mnuAptItem(int iIndex) const;
+    QPushButton* cmdCalendar() const { return m_cmdCalendar; }
+    PopupMenu* mnuCalendar() const { return m_mnuCalendar; }
+    QAction* mnuCalendarItem(int iIndex) const;
 
 Q_SIGNALS:
     void Unloaded();
@@ -70,6 +76,9 @@ Q_SIGNALS:
     void Report(long tRptType);
     void SortGrid(long eType, const QString& sCritera);
     void PopUpMenu(long ePopMode, long eGridType);
+    // 0 the calendar's day, 1 its week, 2 a range to ask for.
+    void ExportAppointments(long tRange);
+    void ImportCalendar();
 
 protected:
     void Unload() override { Q_EMIT Unloaded(); }
@@ -92,6 +101,7 @@ private Q_SLOTS:
     void grdTasks_MouseDown(bool bManager, short iButton, const QPoint& ptPosition);
     void mnuAptItem_Click(int iIndex);
     void mnuTaskEdit_Click(int iIndex);
+    void mnuCalendarItem_Click(int iIndex);
     void timApt_Timer();
 
 private:
@@ -122,6 +132,8 @@ private:
     QTimer* m_timApt = nullptr;
     PopupMenu* m_mnuPop = nullptr;
     PopupMenu* m_mnuApt = nullptr;
+    QPushButton* m_cmdCalendar = nullptr;
+    PopupMenu* m_mnuCalendar = nullptr;
 
     // The zero date value until a date is chosen on the calendar.
     QDate m_AddAptDate{1899, 12, 30};

@@ -53,6 +53,7 @@
 #include "today/clsToday.h"
 #include "today/frmAppointment.h"
 #include "today/frmCalendar.h"
+#include "today/frmDateRange.h"
 #include "today/frmToday.h"
 
 #include <QApplication>
@@ -165,6 +166,8 @@ private Q_SLOTS:
     void today();
     void todayInMainWindow();
     void todayAppointmentEditor();
+    void todayCalendarMenu();
+    void dateRange();
 
 private:
     // Writes the picture into the screenshots folder and says where.
@@ -453,6 +456,35 @@ void tst_Screenshots::todayInMainWindow()
     QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {},
                       QPoint(pHeader->sectionViewportPosition(1) + 10, pHeader->height() / 2));
     QVERIFY(SaveInMainWindow(*pMain, fToday, QStringLiteral("frmToday")));
+}
+
+void tst_Screenshots::todayCalendarMenu()
+{
+    // The agenda in the main window with the iCalendar menu open under its button.
+    auto pMain = ShowMainWindow();
+    clsToday oToday;
+    frmToday& fToday = OpenToday(oToday);
+    QVERIFY(QTest::qWaitForWindowExposed(&fToday));
+    QPushButton* cmd = fToday.cmdCalendar();
+    fToday.mnuCalendar()->popup(cmd->mapToGlobal(QPoint(0, cmd->height())));
+    QVERIFY(QTest::qWaitForWindowExposed(fToday.mnuCalendar()));
+    QImage oScene = pMain->grab().toImage();
+    QPainter oPainter(&oScene);
+    oPainter.drawPixmap(pMain->mapFromGlobal(fToday.mnuCalendar()->pos()), fToday.mnuCalendar()->grab());
+    oPainter.end();
+    fToday.mnuCalendar()->hide();
+    QVERIFY(Save(oScene, QStringLiteral("frmToday-icalendar-menu.png")));
+}
+
+void tst_Screenshots::dateRange()
+{
+    frmDateRange fRange(QStringLiteral("Repeating Appointments"),
+                        QStringLiteral("The file holds 2 repeating appointment(s). Bring in their occurrences on "
+                                       "these days, or Cancel to leave them out:"));
+    fRange.SetRange(QDate(2026, 3, 16), QDate(2026, 4, 15));
+    fRange.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fRange));
+    QVERIFY(Save(fRange.grab(), QStringLiteral("frmDateRange.png")));
 }
 
 void tst_Screenshots::todayAppointmentEditor()
