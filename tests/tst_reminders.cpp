@@ -111,6 +111,8 @@ private Q_SLOTS:
     void appointmentRemindedBeforeItBegins_data();
     void appointmentRemindedBeforeItBegins();
     void tasksRemindedInTheMorning();
+    void clockMovedPastMoments_data();
+    void clockMovedPastMoments();
     void actionOpensTheEditor_data();
     void actionOpensTheEditor();
     void appointmentAnotherDeskAddsIsReminded();
@@ -131,7 +133,7 @@ private:
     void StartReminders(int iMinutes);
     // Moves the clock on and waits until the reminders have looked at it.
     void Advance(qint64 iSeconds);
-    long AddAppointment(const QTime& tTime, const QString& sText) const;
+    long AddAppointment(const QTime& tTime, const QString& sText, const QDate& dDate = kToday) const;
     long AddTask(const QString& sAssigned, const QDate& dComplete, const QString& sDescription) const;
     // fnWork on the next modal window, which is closed afterwards.
     void OnModal(std::function<void()> fnWork);
@@ -229,10 +231,10 @@ void tst_Reminders::Advance(qint64 iSeconds)
     QVERIFY(oLooked.wait());
 }
 
-long tst_Reminders::AddAppointment(const QTime& tTime, const QString& sText) const
+long tst_Reminders::AddAppointment(const QTime& tTime, const QString& sText, const QDate& dDate) const
 {
     m_Db->Exec(QStringLiteral("INSERT INTO Appointments (AptDate, AptTime, Appointment, Category) VALUES (?, ?, ?, 1)"),
-               {kToday, tTime, sText});
+               {dDate, tTime, sText});
     return long(m_Db->Scalar(QStringLiteral("SELECT MAX(ID) FROM Appointments")).toLongLong());
 }
 
@@ -316,6 +318,70 @@ void tst_Reminders::tasksRemindedInTheMorning()
     // Once a day, however often the day is read again.
     Advance(3600);
     QCOMPARE(Notices().size(), 2);
+}
+
+void tst_Reminders::clockMovedPastMoments_data()
+{
+    // Each appointment's text is its date and time; the task is due today.
+    QTest::addColumn<QDateTime>("dtStart");
+    QTest::addColumn<QList<QDateTime>>("vAppointments");
+    QTest::addColumn<bool>("bTask");
+    QTest::addColumn<QList<qint64>>("vMoves");
+    QTest::addColumn<QStringList>("vGiven");
+    QTest::addColumn<QStringList>("vMissed");
+
+    const auto At = [](int iHour, int iMinute, int iDays = 0) {
+        return QDateTime(kToday.addDays(iDays), QTime(iHour, iMinute));
+    };
+    const QString sTask = QStringLiteral("Fix the printer (Apollo)");
+    QTest::newRow("asleep past several moments: each at once")
+        << At(9, 0) << QList<QDateTime>{At(10, 0), At(10, 10), At(10, 40)} << false << QList<qint64>{58 * 60}
+        << QStringList{"03/16 10:00", "03/16 10:10"} << QStringList{};
+    QTest::newRow("one begun while asleep is missed")
+        << At(9, 0) << QList<QDateTime>{At(9, 30), At(10, 0), At(11, 0)} << false << QList<qint64>{55 * 60}
+        << QStringList{"03/16 10:00"} << QStringList{"03/16 09:30"};
+    QTest::newRow("the morning's tasks on waking")
+        << At(7, 0) << QList<QDateTime>{At(9, 0)} << true << QList<qint64>{110 * 60}
+        << QStringList{sTask, "03/16 09:00"} << QStringList{};
+    QTest::newRow("set back: nothing a second time")
+        << At(9, 0) << QList<QDateTime>{At(9, 10), At(10, 0)} << true
+        << QList<qint64>{50 * 60, -2 * 3600, 125 * 60} << QStringList{sTask, "03/16 09:10", "03/16 10:00"}
+        << QStringList{};
+    QTest::newRow("over midnight, before it begins")
+        << At(23, 0) << QList<QDateTime>{At(0, 10, 1)} << false << QList<qint64>{65 * 60}
+        << QStringList{"03/17 00:10"} << QStringList{};
+    QTest::newRow("over midnight, begun meanwhile")
+        << At(23, 0) << QList<QDateTime>{At(0, 10, 1)} << false << QList<qint64>{90 * 60} << QStringList{}
+        << QStringList{"03/17 00:10"};
+}
+
+void tst_Reminders::clockMovedPastMoments()
+{
+    QFETCH(QDateTime, dtStart);
+    QFETCH(QList<QDateTime>, vAppointments);
+    QFETCH(bool, bTask);
+    QFETCH(QList<qint64>, vMoves);
+    QFETCH(QStringList, vGiven);
+    QFETCH(QStringList, vMissed);
+    m_Clock.emplace(dtStart);
+    StartService();
+    for (const QDateTime& dtAt : vAppointments)
+        AddAppointment(dtAt.time(), dtAt.toString(QStringLiteral("MM/dd hh:mm")), dtAt.date());
+    if (bTask)
+        AddTask(kUser, kToday, QStringLiteral("Fix the printer"));
+    const TraceRecorder oTrace;
+    StartReminders(15);
+    for (const qint64 iSeconds : vMoves)
+        Advance(iSeconds);
+
+    QStringList vBodies;
+    for (const Notice& oNotice : Notices())
+        vBodies << oNotice.sBody;
+    QCOMPARE(vBodies, vGiven);
+    const QStringList vSaid = oTrace.Texts().filter(QStringLiteral("missed"));
+    QCOMPARE(vSaid.size(), vMissed.size());
+    for (int i = 0; i < vMissed.size(); ++i)
+        QVERIFY2(vSaid.at(i).endsWith(vMissed.at(i)), qPrintable(vSaid.at(i)));
 }
 
 void tst_Reminders::actionOpensTheEditor_data()
