@@ -2,20 +2,29 @@
 // notification daemon) on a private session bus: each appointment the set minutes before it
 // begins, the user's due and overdue tasks in the morning, at the moments of the program's
 // clock; a notice's action opens the editor; an appointment another desk adds is reminded
-// too; without a service the program goes on and says so once.
+// too; without a service the program goes on and says so once. The program's own start, from
+// the login on, wires them to its main window.
+#include "app/ControlRegistry.h"
 #include "app/DesktopNotifications.h"
+#include "app/PlanwrightApplication.h"
 #include "app/clsProgConfig.h"
+#include "app/frmLogin.h"
+#include "app/mdiManager.h"
+#include "data/PasswordHash.h"
 #include "data/ChangeNotices.h"
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
 #include "tasks/frmTask.h"
+#include "today/frmToday.h"
 #include "today/AgendaReminders.h"
 #include "today/ReminderTray.h"
 #include "today/clsToday.h"
 #include "today/frmAppointment.h"
+#include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/PinnedClock.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestHub.h"
 #include "tests/support/TraceRecorder.h"
 
 #include <QApplication>
@@ -24,6 +33,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +116,7 @@ class tst_Reminders : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -118,6 +130,7 @@ private Q_SLOTS:
     void appointmentAnotherDeskAddsIsReminded();
     void withoutServiceTheProgramGoesOn();
     void trayMenuListsWhatIsStillToCome();
+    void theProgramRemindsFromItsLogin();
 
 private:
     struct Notice
@@ -133,6 +146,7 @@ private:
     void StartReminders(int iMinutes);
     // Moves the clock on and waits until the reminders have looked at it.
     void Advance(qint64 iSeconds);
+    void Advance(AgendaReminders& oReminders, qint64 iSeconds);
     long AddAppointment(const QTime& tTime, const QString& sText, const QDate& dDate = kToday) const;
     long AddTask(const QString& sAssigned, const QDate& dComplete, const QString& sDescription) const;
     // fnWork on the next modal window, which is closed afterwards.
@@ -146,6 +160,12 @@ private:
     std::unique_ptr<AgendaReminders> m_Reminders;
     QProcess m_Mock;
 };
+
+void tst_Reminders::initTestCase()
+{
+    // Date boxes come from the test program's folder, whatever folder a test names as the program's.
+    ControlRegistry::Program();
+}
 
 void tst_Reminders::init()
 {
@@ -176,6 +196,7 @@ void tst_Reminders::cleanup()
     m_Service.reset();
     m_Db.reset();
     m_Clock.reset();
+    qunsetenv("PLANWRIGHT_HOME");
 }
 
 void tst_Reminders::StartService()
@@ -226,7 +247,12 @@ void tst_Reminders::StartReminders(int iMinutes)
 
 void tst_Reminders::Advance(qint64 iSeconds)
 {
-    QSignalSpy oLooked(m_Reminders.get(), &AgendaReminders::UpcomingChanged);
+    Advance(*m_Reminders, iSeconds);
+}
+
+void tst_Reminders::Advance(AgendaReminders& oReminders, qint64 iSeconds)
+{
+    QSignalSpy oLooked(&oReminders, &AgendaReminders::UpcomingChanged);
     m_Clock->Advance(iSeconds);
     QVERIFY(oLooked.wait());
 }
@@ -495,11 +521,61 @@ void tst_Reminders::trayMenuListsWhatIsStillToCome()
     QCOMPARE(fnTexts(), (QStringList{QStringLiteral("Open Today"), QStringLiteral("Nothing more to remind today")}));
 }
 
+void tst_Reminders::theProgramRemindsFromItsLogin()
+{
+    StartService();
+    AddAppointment(QTime(9, 5), QStringLiteral("Team stand-up"));
+    const long lApt = AddAppointment(QTime(9, 40), QStringLiteral("Call with Boston"));
+    m_Db->Exec(QStringLiteral("UPDATE Resources SET Password = ? WHERE Resource = ?"),
+               {PasswordHash::Hash(QStringLiteral("demo")), kUser});
+    // The minutes before come from the program folder's settings.
+    QFile oIni(QDir(m_Db->Folder()).filePath(QStringLiteral("Planwright.ini")));
+    QVERIFY(oIni.open(QIODevice::WriteOnly));
+    oIni.write("[Reminders]\nMinutes=10\n");
+    oIni.close();
+    qputenv("PLANWRIGHT_HOME", m_Db->Folder().toLocal8Bit());
+
+    WhenLoginShows([](frmLogin& oLogin) { TryLogin(oLogin, kUser, QStringLiteral("demo")); });
+    TestHub oHub;
+    SetGApp(&oHub);
+    const auto oForget = qScopeGuard([] { SetGApp(nullptr); });
+    oHub.StartApplication();
+    QVERIFY(oHub.Running());
+    QVERIFY(oHub.mo_Reminders);
+    // The stand-up's moment had come by the login; the call's comes a second after 9:30.
+    QTRY_COMPARE(Notices().size(), 1);
+    Advance(*oHub.mo_Reminders, 30 * 60 - 1);
+    QCOMPARE(Notices().size(), 1);
+    Advance(*oHub.mo_Reminders, 1);
+    QTRY_COMPARE(Notices().size(), 2);
+    QCOMPARE(Notices().at(1).sBody, QStringLiteral("Call with Boston"));
+
+    // The editor is the agenda's, and the agenda a child of the main window.
+    long lShown = 0;
+    QWidget* pOwner = nullptr;
+    OnModal([&] {
+        if (frmAppointment* pAppt = oHub.mo_Today->AppointmentEditor()) {
+            lShown = pAppt->ID();
+            pOwner = pAppt->parentWidget();
+        }
+    });
+    const QDBusMessage oEmit = CallMock(QStringLiteral("EmitSignal"),
+                                        {DesktopNotifications::Service, QStringLiteral("ActionInvoked"),
+                                         QStringLiteral("us"), QVariantList{2u, QStringLiteral("default")}});
+    QCOMPARE(oEmit.type(), QDBusMessage::ReplyMessage);
+    QTRY_VERIFY(lShown != 0);
+    QCOMPARE(lShown, lApt);
+    frmToday* pAgenda = oHub.mo_Today->Window();
+    QVERIFY(pAgenda);
+    QCOMPARE(pOwner, pAgenda);
+    QVERIFY(oHub.mf_Parent->isAncestorOf(pAgenda));
+}
+
 int main(int argc, char** argv)
 {
     // The bus first: the application's session bus is the one named when it is first used.
     PrivateBus oBus;
-    QApplication app(argc, argv);
+    PlanwrightApplication app(argc, argv);
     if (!oBus.Up()) {
         qWarning("tst_reminders: dbus-daemon did not start (package dbus-daemon)");
         return 1;
