@@ -37,7 +37,7 @@ const QString csDescription = QStringLiteral(
     "Creates and fills Planwright databases.\n"
     "\n"
     "Commands:\n"
-    "  init DSNFILE                     create the nine tables in an empty database\n"
+    "  init DSNFILE                     create Planwright's tables in an empty database\n"
     "  add-user DSNFILE NAME AUTHORITY  add a user; AUTHORITY 0 is a manager, any other whole\n"
     "                                   number staff\n"
     "  demo DSNFILE [--tasks N]         create the tables if needed and fill in the demo office\n"

@@ -5,7 +5,8 @@
 class OdbcConnection;
 class SqlDialect;
 
-// The nine tables of a Planwright database and the links of exchanged calendar items, created on an empty SQLite or PostgreSQL database.
+// The tables of a Planwright database, the links of exchanged calendar items among them,
+// created on an empty SQLite or PostgreSQL database.
 namespace DatabaseSchema {
 
 QStringList CreateStatements(const SqlDialect& oDialect);

@@ -29,7 +29,8 @@ public:
 
     DemoData(OdbcConnection& oConnection, QDate dToday);
 
-    // Whether any of the nine tables holds a row.
+    // Whether any table of the office's own data holds a row (the calendar links only point
+    // into them).
     static bool HoldsData(OdbcConnection& oConnection);
 
     // Fills the tables in one transaction. vPasswordHashes holds one stored password per

@@ -2,20 +2,29 @@
 // notification daemon) on a private session bus: each appointment the set minutes before it
 // begins, the user's due and overdue tasks in the morning, at the moments of the program's
 // clock; a notice's action opens the editor; an appointment another desk adds is reminded
-// too; without a service the program goes on and says so once.
+// too; without a service the program goes on and says so once. The program's own start, from
+// the login on, wires them to its main window.
+#include "app/ControlRegistry.h"
 #include "app/DesktopNotifications.h"
+#include "app/PlanwrightApplication.h"
 #include "app/clsProgConfig.h"
+#include "app/frmLogin.h"
+#include "app/mdiManager.h"
+#include "data/PasswordHash.h"
 #include "data/ChangeNotices.h"
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
 #include "tasks/frmTask.h"
+#include "today/frmToday.h"
 #include "today/AgendaReminders.h"
 #include "today/ReminderTray.h"
 #include "today/clsToday.h"
 #include "today/frmAppointment.h"
+#include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/PinnedClock.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestHub.h"
 #include "tests/support/TraceRecorder.h"
 
 #include <QApplication>
@@ -24,6 +33,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,17 +116,21 @@ class tst_Reminders : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
     void appointmentRemindedBeforeItBegins_data();
     void appointmentRemindedBeforeItBegins();
     void tasksRemindedInTheMorning();
+    void clockMovedPastMoments_data();
+    void clockMovedPastMoments();
     void actionOpensTheEditor_data();
     void actionOpensTheEditor();
     void appointmentAnotherDeskAddsIsReminded();
     void withoutServiceTheProgramGoesOn();
     void trayMenuListsWhatIsStillToCome();
+    void theProgramRemindsFromItsLogin();
 
 private:
     struct Notice
@@ -131,7 +146,8 @@ private:
     void StartReminders(int iMinutes);
     // Moves the clock on and waits until the reminders have looked at it.
     void Advance(qint64 iSeconds);
-    long AddAppointment(const QTime& tTime, const QString& sText) const;
+    void Advance(AgendaReminders& oReminders, qint64 iSeconds);
+    long AddAppointment(const QTime& tTime, const QString& sText, const QDate& dDate = kToday) const;
     long AddTask(const QString& sAssigned, const QDate& dComplete, const QString& sDescription) const;
     // fnWork on the next modal window, which is closed afterwards.
     void OnModal(std::function<void()> fnWork);
@@ -144,6 +160,12 @@ private:
     std::unique_ptr<AgendaReminders> m_Reminders;
     QProcess m_Mock;
 };
+
+void tst_Reminders::initTestCase()
+{
+    // Date boxes come from the test program's folder, whatever folder a test names as the program's.
+    ControlRegistry::Program();
+}
 
 void tst_Reminders::init()
 {
@@ -174,6 +196,7 @@ void tst_Reminders::cleanup()
     m_Service.reset();
     m_Db.reset();
     m_Clock.reset();
+    qunsetenv("PLANWRIGHT_HOME");
 }
 
 void tst_Reminders::StartService()
@@ -224,15 +247,20 @@ void tst_Reminders::StartReminders(int iMinutes)
 
 void tst_Reminders::Advance(qint64 iSeconds)
 {
-    QSignalSpy oLooked(m_Reminders.get(), &AgendaReminders::UpcomingChanged);
+    Advance(*m_Reminders, iSeconds);
+}
+
+void tst_Reminders::Advance(AgendaReminders& oReminders, qint64 iSeconds)
+{
+    QSignalSpy oLooked(&oReminders, &AgendaReminders::UpcomingChanged);
     m_Clock->Advance(iSeconds);
     QVERIFY(oLooked.wait());
 }
 
-long tst_Reminders::AddAppointment(const QTime& tTime, const QString& sText) const
+long tst_Reminders::AddAppointment(const QTime& tTime, const QString& sText, const QDate& dDate) const
 {
     m_Db->Exec(QStringLiteral("INSERT INTO Appointments (AptDate, AptTime, Appointment, Category) VALUES (?, ?, ?, 1)"),
-               {kToday, tTime, sText});
+               {dDate, tTime, sText});
     return long(m_Db->Scalar(QStringLiteral("SELECT MAX(ID) FROM Appointments")).toLongLong());
 }
 
@@ -316,6 +344,70 @@ void tst_Reminders::tasksRemindedInTheMorning()
     // Once a day, however often the day is read again.
     Advance(3600);
     QCOMPARE(Notices().size(), 2);
+}
+
+void tst_Reminders::clockMovedPastMoments_data()
+{
+    // Each appointment's text is its date and time; the task is due today.
+    QTest::addColumn<QDateTime>("dtStart");
+    QTest::addColumn<QList<QDateTime>>("vAppointments");
+    QTest::addColumn<bool>("bTask");
+    QTest::addColumn<QList<qint64>>("vMoves");
+    QTest::addColumn<QStringList>("vGiven");
+    QTest::addColumn<QStringList>("vMissed");
+
+    const auto At = [](int iHour, int iMinute, int iDays = 0) {
+        return QDateTime(kToday.addDays(iDays), QTime(iHour, iMinute));
+    };
+    const QString sTask = QStringLiteral("Fix the printer (Apollo)");
+    QTest::newRow("asleep past several moments: each at once")
+        << At(9, 0) << QList<QDateTime>{At(10, 0), At(10, 10), At(10, 40)} << false << QList<qint64>{58 * 60}
+        << QStringList{"03/16 10:00", "03/16 10:10"} << QStringList{};
+    QTest::newRow("one begun while asleep is missed")
+        << At(9, 0) << QList<QDateTime>{At(9, 30), At(10, 0), At(11, 0)} << false << QList<qint64>{55 * 60}
+        << QStringList{"03/16 10:00"} << QStringList{"03/16 09:30"};
+    QTest::newRow("the morning's tasks on waking")
+        << At(7, 0) << QList<QDateTime>{At(9, 0)} << true << QList<qint64>{110 * 60}
+        << QStringList{sTask, "03/16 09:00"} << QStringList{};
+    QTest::newRow("set back: nothing a second time")
+        << At(9, 0) << QList<QDateTime>{At(9, 10), At(10, 0)} << true
+        << QList<qint64>{50 * 60, -2 * 3600, 125 * 60} << QStringList{sTask, "03/16 09:10", "03/16 10:00"}
+        << QStringList{};
+    QTest::newRow("over midnight, before it begins")
+        << At(23, 0) << QList<QDateTime>{At(0, 10, 1)} << false << QList<qint64>{65 * 60}
+        << QStringList{"03/17 00:10"} << QStringList{};
+    QTest::newRow("over midnight, begun meanwhile")
+        << At(23, 0) << QList<QDateTime>{At(0, 10, 1)} << false << QList<qint64>{90 * 60} << QStringList{}
+        << QStringList{"03/17 00:10"};
+}
+
+void tst_Reminders::clockMovedPastMoments()
+{
+    QFETCH(QDateTime, dtStart);
+    QFETCH(QList<QDateTime>, vAppointments);
+    QFETCH(bool, bTask);
+    QFETCH(QList<qint64>, vMoves);
+    QFETCH(QStringList, vGiven);
+    QFETCH(QStringList, vMissed);
+    m_Clock.emplace(dtStart);
+    StartService();
+    for (const QDateTime& dtAt : vAppointments)
+        AddAppointment(dtAt.time(), dtAt.toString(QStringLiteral("MM/dd hh:mm")), dtAt.date());
+    if (bTask)
+        AddTask(kUser, kToday, QStringLiteral("Fix the printer"));
+    const TraceRecorder oTrace;
+    StartReminders(15);
+    for (const qint64 iSeconds : vMoves)
+        Advance(iSeconds);
+
+    QStringList vBodies;
+    for (const Notice& oNotice : Notices())
+        vBodies << oNotice.sBody;
+    QCOMPARE(vBodies, vGiven);
+    const QStringList vSaid = oTrace.Texts().filter(QStringLiteral("missed"));
+    QCOMPARE(vSaid.size(), vMissed.size());
+    for (int i = 0; i < vMissed.size(); ++i)
+        QVERIFY2(vSaid.at(i).endsWith(vMissed.at(i)), qPrintable(vSaid.at(i)));
 }
 
 void tst_Reminders::actionOpensTheEditor_data()
@@ -429,11 +521,61 @@ void tst_Reminders::trayMenuListsWhatIsStillToCome()
     QCOMPARE(fnTexts(), (QStringList{QStringLiteral("Open Today"), QStringLiteral("Nothing more to remind today")}));
 }
 
+void tst_Reminders::theProgramRemindsFromItsLogin()
+{
+    StartService();
+    AddAppointment(QTime(9, 5), QStringLiteral("Team stand-up"));
+    const long lApt = AddAppointment(QTime(9, 40), QStringLiteral("Call with Boston"));
+    m_Db->Exec(QStringLiteral("UPDATE Resources SET Password = ? WHERE Resource = ?"),
+               {PasswordHash::Hash(QStringLiteral("demo")), kUser});
+    // The minutes before come from the program folder's settings.
+    QFile oIni(QDir(m_Db->Folder()).filePath(QStringLiteral("Planwright.ini")));
+    QVERIFY(oIni.open(QIODevice::WriteOnly));
+    oIni.write("[Reminders]\nMinutes=10\n");
+    oIni.close();
+    qputenv("PLANWRIGHT_HOME", m_Db->Folder().toLocal8Bit());
+
+    WhenLoginShows([](frmLogin& oLogin) { TryLogin(oLogin, kUser, QStringLiteral("demo")); });
+    TestHub oHub;
+    SetGApp(&oHub);
+    const auto oForget = qScopeGuard([] { SetGApp(nullptr); });
+    oHub.StartApplication();
+    QVERIFY(oHub.Running());
+    QVERIFY(oHub.mo_Reminders);
+    // The stand-up's moment had come by the login; the call's comes a second after 9:30.
+    QTRY_COMPARE(Notices().size(), 1);
+    Advance(*oHub.mo_Reminders, 30 * 60 - 1);
+    QCOMPARE(Notices().size(), 1);
+    Advance(*oHub.mo_Reminders, 1);
+    QTRY_COMPARE(Notices().size(), 2);
+    QCOMPARE(Notices().at(1).sBody, QStringLiteral("Call with Boston"));
+
+    // The editor is the agenda's, and the agenda a child of the main window.
+    long lShown = 0;
+    QWidget* pOwner = nullptr;
+    OnModal([&] {
+        if (frmAppointment* pAppt = oHub.mo_Today->AppointmentEditor()) {
+            lShown = pAppt->ID();
+            pOwner = pAppt->parentWidget();
+        }
+    });
+    const QDBusMessage oEmit = CallMock(QStringLiteral("EmitSignal"),
+                                        {DesktopNotifications::Service, QStringLiteral("ActionInvoked"),
+                                         QStringLiteral("us"), QVariantList{2u, QStringLiteral("default")}});
+    QCOMPARE(oEmit.type(), QDBusMessage::ReplyMessage);
+    QTRY_VERIFY(lShown != 0);
+    QCOMPARE(lShown, lApt);
+    frmToday* pAgenda = oHub.mo_Today->Window();
+    QVERIFY(pAgenda);
+    QCOMPARE(pOwner, pAgenda);
+    QVERIFY(oHub.mf_Parent->isAncestorOf(pAgenda));
+}
+
 int main(int argc, char** argv)
 {
     // The bus first: the application's session bus is the one named when it is first used.
     PrivateBus oBus;
-    QApplication app(argc, argv);
+    PlanwrightApplication app(argc, argv);
     if (!oBus.Up()) {
         qWarning("tst_reminders: dbus-daemon did not start (package dbus-daemon)");
         return 1;

@@ -107,11 +107,12 @@ void AgendaReminders::Open(const Reminder& oReminder)
 
 void AgendaReminders::ReadDay()
 {
-    const QDate dToday = ProgramClock::Today();
+    const QDateTime dtNow = ProgramClock::Now();
     m_Upcoming.clear();
     try {
-        ReadAppointments(dToday);
-        ReadTasks(dToday);
+        ReadAppointments(dtNow);
+        ReadTasks(dtNow.date());
+        m_dtLooked = dtNow;
     } catch (const AppError& e) {
         // The next notice or the next day reads again; until then what was read stands.
         basMain::Trace(QStringLiteral("Reminders could not read the day: ") + e.Description());
@@ -121,29 +122,36 @@ void AgendaReminders::ReadDay()
     Q_EMIT UpcomingChanged();
 }
 
-void AgendaReminders::ReadAppointments(const QDate& dToday)
+void AgendaReminders::ReadAppointments(const QDateTime& dtNow)
 {
     // Tomorrow's first hour is reminded today when the minutes before reach back over midnight.
+    const QDate dToday = dtNow.date();
     RecordSet oRS;
     m_DataService->GetDataProviderRS(oRS, rsAppointments, QString(),
                                      QStringLiteral("AptDate >= ") + JetSyntax::FormatDateLiteral(dToday)
                                          + QStringLiteral(" And AptDate <= ")
                                          + JetSyntax::FormatDateLiteral(dToday.addDays(1)));
-    const QDateTime dtNow = ProgramClock::Now();
     ForEachRow(oRS, [&] {
         const QTime tTime = TimeOf(oRS.Value(QStringLiteral("AptTime")));
         if (!tTime.isValid())
             return;
         const QDateTime dtStart(DateOf(oRS.Value(QStringLiteral("AptDate"))), tTime);
         const QDateTime dtAt = dtStart.addSecs(-60 * qint64(m_iMinutesBefore));
-        if (dtStart < dtNow || dtAt.date() != dToday)
+        // A moment passed before midnight while asleep still counts until the appointment begins.
+        if (dtAt.date() > dToday)
             return;
         Reminder oReminder{Kind::Appointment, long(oRS.Value(QStringLiteral("ID")).toLongLong()), dtAt,
                            QStringLiteral("Appointment at ") + tTime.toString(QStringLiteral("h:mm AP")),
                            TextOf(oRS.Value(QStringLiteral("Appointment")))};
         oReminder.sSummary += QStringLiteral(" on ") + dtStart.date().toString(QStringLiteral("MM/dd/yyyy"));
-        if (!m_Given.contains(Key(oReminder)))
+        if (m_Given.contains(Key(oReminder)))
+            return;
+        if (dtStart >= dtNow)
             m_Upcoming << oReminder;
+        else if (m_dtLooked.isValid() && dtAt > m_dtLooked)
+            // Its moment came while the clock jumped or the machine slept: too late now.
+            basMain::Trace(QStringLiteral("Reminder missed, the appointment had begun: ") + oReminder.sSummary
+                           + QStringLiteral(": ") + oReminder.sBody);
     });
 }
 

@@ -60,7 +60,7 @@ private Q_SLOTS:
 
 private:
     void ReadDay();
-    void ReadAppointments(const QDate& dToday);
+    void ReadAppointments(const QDateTime& dtNow);
     void ReadTasks(const QDate& dToday);
     void GiveDue();
     void Schedule();
@@ -75,6 +75,9 @@ private:
     QList<Reminder> m_Upcoming;
     // Reminders already given, so that a day read again repeats none of them.
     QSet<QString> m_Given;
+    // When the day was last read: an appointment whose moment came after it and which has begun
+    // by the next reading was missed.
+    QDateTime m_dtLooked;
     // What each notice shown opens.
     QMap<uint, Reminder> m_Shown;
 };

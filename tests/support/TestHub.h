@@ -16,6 +16,7 @@ public:
     using clsApplication::mf_Parent;
     using clsApplication::mo_Archive;
     using clsApplication::mo_ChangeNotices;
+    using clsApplication::mo_Reminders;
     using clsApplication::mo_Projects;
     using clsApplication::mo_Tasks;
     using clsApplication::mo_Today;
