@@ -64,9 +64,11 @@ void CalendarExport::AddAllTasks()
 
 icalcomponent* CalendarExport::NewItem(icalcomponent_kind eKind, const QString& sTable, long lRowID)
 {
-    auto& vExported = m_ExportedAs[sTable];
-    if (vExported.isEmpty())
-        vExported = m_Links.ExportedAs(sTable);
+    // Read once per table, even when it holds no links at all.
+    auto itTable = m_ExportedAs.find(sTable);
+    if (itTable == m_ExportedAs.end())
+        itTable = m_ExportedAs.insert(sTable, m_Links.ExportedAs(sTable));
+    const auto& vExported = *itTable;
     const auto itLink = vExported.constFind(lRowID);
     const QString sUid = itLink != vExported.constEnd() ? itLink->first : m_Links.OwnUid(sTable, lRowID);
     icalcomponent* pItem = icalcomponent_new(eKind);
