@@ -3,11 +3,14 @@
 #include "calendar/CalendarFields.h"
 #include "calendar/CalendarLinks.h"
 #include "calendar/IcalHandle.h"
+#include "calendar/ParallelTexts.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QStringList>
+
+#include <vector>
 
 class OdbcConnection;
 
@@ -30,11 +33,28 @@ public:
     QByteArray Text() const;
 
 private:
+    // A row as read, with the UID and SEQUENCE it goes out under.
+    struct Item
+    {
+        QString Uid;
+        int Sequence = 0;
+        std::vector<QVariant> Row;
+    };
+    using Items = std::vector<Item>;
+    // What one chunk has converted already.
+    struct Memo;
+    using Writer = icalcomponent* (CalendarExport::*)(const Item&, Memo&) const;
+
     void AddAppointmentRows(const QString& sWhere, const QVariantList& vParams);
     void AddTaskRows(const QString& sWhere);
-    icalcomponent* NewItem(icalcomponent_kind eKind, const QString& sTable, long lRowID);
-    void Finish(icalcomponent* pItem);
-    static void AddNotes(icalcomponent* pItem, const QVariant& vNotes);
+    void AddRows(const QString& sTable, const QString& sSelect, const QVariantList& vParams, Writer fnWriter);
+    void WriteChunk(Items vChunk, Writer fnWriter);
+    icalcomponent* Appointment(const Item& oItem, Memo& oMemo) const;
+    icalcomponent* Task(const Item& oItem, Memo& oMemo) const;
+    icalcomponent* NewItem(icalcomponent_kind eKind, const Item& oItem) const;
+    const std::pair<QString, int>* ExportedAs(const QString& sTable, long lRowID);
+    static void AddNotes(icalcomponent* pItem, const QVariant& vNotes, Memo& oMemo);
+    static std::pair<QByteArray, QByteArray> NotesTexts(const QString& sNotes);
 
     OdbcConnection& m_Connection;
     CalendarLinks m_Links;
@@ -45,5 +65,7 @@ private:
     QList<std::pair<int, QString>> m_Categories;
     QStringList m_Priorities;
     QByteArray m_Items;
+    // Items are made and written out on worker threads, a chunk each, joined in row order.
+    ParallelTexts m_Writing;
     int m_Count = 0;
 };
