@@ -71,11 +71,7 @@ bool CalendarExchange::ExportAppointments(const QDate& dFrom, const QDate& dTo)
 
 bool CalendarExchange::ExportTasks(const QList<long>& vIDs)
 {
-    // One at a time: a list of IDs comes back in the table's order, not the list's.
-    return Export(QStringLiteral("Tasks"), [&](CalendarExport& oExport) {
-        for (const long lID : vIDs)
-            oExport.AddTasks({lID});
-    });
+    return Export(QStringLiteral("Tasks"), [&](CalendarExport& oExport) { oExport.AddTasks(vIDs); });
 }
 
 bool CalendarExchange::Export(const QString& sName, const std::function<void(CalendarExport&)>& fnFill)

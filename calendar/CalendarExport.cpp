@@ -74,10 +74,18 @@ void CalendarExport::AddAllAppointments()
 void CalendarExport::AddTasks(const QList<long>& vIDs)
 {
     for (qsizetype i = 0; i < vIDs.size(); i += kIdsPerQuery) {
+        QHash<long, qsizetype> vPlace;
         QStringList vNumbers;
-        for (const long lID : vIDs.mid(i, kIdsPerQuery))
+        for (const long lID : vIDs.mid(i, kIdsPerQuery)) {
+            vPlace.insert(lID, vPlace.size());
             vNumbers << QString::number(lID);
-        AddTaskRows(QStringLiteral(" WHERE ID IN (%1)").arg(vNumbers.join(QLatin1Char(','))));
+        }
+        Items vBlock;
+        ReadRows(csTasks, TaskSelect(QStringLiteral(" WHERE ID IN (%1)").arg(vNumbers.join(QLatin1Char(',')))), {},
+                 [&](Items vRows) { std::move(vRows.begin(), vRows.end(), std::back_inserter(vBlock)); });
+        // The database gives them in its own order; they go out in the list's.
+        std::ranges::sort(vBlock, {}, [&](const Item& oItem) { return vPlace.value(RowID(oItem)); });
+        WriteChunk(std::move(vBlock), &CalendarExport::Task);
     }
     m_Writing.Finish();
 }
@@ -108,33 +116,48 @@ void CalendarExport::AddAppointmentRows(const QString& sWhere, const QVariantLis
 
 void CalendarExport::AddTaskRows(const QString& sWhere)
 {
-    AddRows(csTasks,
-            QStringLiteral("SELECT ID, Project, Assigned, Description, Scope, Start, Complete, Status,"
-                           " Priority, Source, Notes, Created FROM Tasks")
-                + sWhere + QStringLiteral(" ORDER BY ID"),
-            {}, &CalendarExport::Task);
+    AddRows(csTasks, TaskSelect(sWhere), {}, &CalendarExport::Task);
+}
+
+QString CalendarExport::TaskSelect(const QString& sWhere)
+{
+    return QStringLiteral("SELECT ID, Project, Assigned, Description, Scope, Start, Complete, Status,"
+                          " Priority, Source, Notes, Created FROM Tasks")
+        + sWhere + QStringLiteral(" ORDER BY ID");
+}
+
+long CalendarExport::RowID(const Item& oItem)
+{
+    return static_cast<long>(oItem.Row.at(0).toLongLong());
 }
 
 void CalendarExport::AddRows(const QString& sTable, const QString& sSelect, const QVariantList& vParams,
                              Writer fnWriter)
 {
+    ReadRows(sTable, sSelect, vParams, [&](Items vChunk) { WriteChunk(std::move(vChunk), fnWriter); });
+}
+
+void CalendarExport::ReadRows(const QString& sTable, const QString& sSelect, const QVariantList& vParams,
+                              const std::function<void(Items)>& fnChunk)
+{
+    const QString sOwnPrefix = m_Links.OwnPrefix(sTable);
     auto pStatement = m_Connection.NewStatement();
     pStatement->Execute(sSelect, vParams);
     Items vChunk;
     Item oItem;
     while (pStatement->NextRow(oItem.Row)) {
-        const long lRowID = static_cast<long>(oItem.Row.at(0).toLongLong());
+        const long lRowID = RowID(oItem);
         const auto* pLink = ExportedAs(sTable, lRowID);
-        oItem.Uid = pLink ? pLink->first : m_Links.OwnUid(sTable, lRowID);
+        oItem.Uid = pLink ? pLink->first : sOwnPrefix + QString::number(lRowID);
         oItem.Sequence = pLink ? pLink->second : 0;
         vChunk.push_back(std::move(oItem));
         oItem = Item();
         ++m_Count;
         if (vChunk.size() == kRowsPerChunk)
-            WriteChunk(std::exchange(vChunk, {}), fnWriter);
+            fnChunk(std::exchange(vChunk, {}));
     }
     if (!vChunk.empty())
-        WriteChunk(std::move(vChunk), fnWriter);
+        fnChunk(std::move(vChunk));
 }
 
 void CalendarExport::WriteChunk(Items vChunk, Writer fnWriter)

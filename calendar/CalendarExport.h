@@ -10,6 +10,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class OdbcConnection;
@@ -48,6 +49,11 @@ private:
     void AddAppointmentRows(const QString& sWhere, const QVariantList& vParams);
     void AddTaskRows(const QString& sWhere);
     void AddRows(const QString& sTable, const QString& sSelect, const QVariantList& vParams, Writer fnWriter);
+    // Reads the rows of sSelect with their UIDs, handing them on a chunk at a time.
+    void ReadRows(const QString& sTable, const QString& sSelect, const QVariantList& vParams,
+                  const std::function<void(Items)>& fnChunk);
+    static QString TaskSelect(const QString& sWhere);
+    static long RowID(const Item& oItem);
     void WriteChunk(Items vChunk, Writer fnWriter);
     icalcomponent* Appointment(const Item& oItem, Memo& oMemo) const;
     icalcomponent* Task(const Item& oItem, Memo& oMemo) const;

@@ -38,7 +38,12 @@ const QString& CalendarLinks::Mark()
 
 QString CalendarLinks::OwnUid(const QString& sTable, long lRowID)
 {
-    return Prefix(Mark(), sTable) + QString::number(lRowID);
+    return OwnPrefix(sTable) + QString::number(lRowID);
+}
+
+QString CalendarLinks::OwnPrefix(const QString& sTable)
+{
+    return Prefix(Mark(), sTable);
 }
 
 std::optional<long> CalendarLinks::OwnRow(const QString& sTable, const QString& sUid)

@@ -25,6 +25,8 @@ public:
     // The UID and SEQUENCE a row is exported under, for every row of sTable.
     QHash<long, std::pair<QString, int>> ExportedAs(const QString& sTable);
     QString OwnUid(const QString& sTable, long lRowID);
+    // What every own UID of sTable begins with: the row ID follows.
+    QString OwnPrefix(const QString& sTable);
     // The row an own UID names, when it is one of this database's.
     std::optional<long> OwnRow(const QString& sTable, const QString& sUid);
     std::optional<Link> Find(const QString& sTable, const QString& sUid);

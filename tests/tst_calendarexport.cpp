@@ -66,18 +66,19 @@ private Q_SLOTS:
 void tst_CalendarExport::export_keepsRowOrder_data()
 {
     QTest::addColumn<int>("cTasks");
-    QTest::addColumn<bool>("bByID");
+    QTest::addColumn<QString>("sHow");
     // Around the rows one worker takes at a time, and many of them.
     for (const int c : {1, 499, 500, 501, 2345}) {
-        QTest::addRow("all %d", c) << c << false;
-        QTest::addRow("by ID %d", c) << c << true;
+        QTest::addRow("all %d", c) << c << QStringLiteral("all");
+        QTest::addRow("by ID %d", c) << c << QStringLiteral("by ID");
+        QTest::addRow("by ID reversed %d", c) << c << QStringLiteral("reversed");
     }
 }
 
 void tst_CalendarExport::export_keepsRowOrder()
 {
     QFETCH(int, cTasks);
-    QFETCH(bool, bByID);
+    QFETCH(QString, sHow);
     const PinnedClock oClock;
     TestDatabase oDb;
     AddTasks(oDb, cTasks, [](int i) { return i % 3 ? NullValue() : QVariant(DemoData::Rtf(QStringLiteral("Note %1").arg(i % 7))); });
@@ -88,20 +89,23 @@ void tst_CalendarExport::export_keepsRowOrder()
         return v;
     }();
 
+    // A list of IDs goes out in the list's order, whatever the table's.
+    const bool bReversed = sHow == QLatin1String("reversed");
     CalendarExport oExport(oDb.Connection());
-    if (bByID)
-        oExport.AddTasks(vIDs);
-    else
+    if (sHow == QLatin1String("all"))
         oExport.AddAllTasks();
+    else
+        oExport.AddTasks(bReversed ? QList<long>(vIDs.crbegin(), vIDs.crend()) : vIDs);
     QCOMPARE(oExport.Count(), cTasks);
     const QList<Written> vItems = ReadBack(oExport.Text());
     QCOMPARE(vItems.size(), cTasks);
-    for (int i = 0; i < cTasks; ++i) {
-        QCOMPARE(vItems.at(i).Summary, QStringLiteral("Task %1").arg(i));
-        QVERIFY2(vItems.at(i).Uid.endsWith(QStringLiteral("-tasks-%1").arg(vIDs.at(i))), qPrintable(vItems.at(i).Uid));
-        QCOMPARE(vItems.at(i).Description.isEmpty(), i % 3 != 0);
+    for (int iOut = 0; iOut < cTasks; ++iOut) {
+        const int i = bReversed ? cTasks - 1 - iOut : iOut;
+        QCOMPARE(vItems.at(iOut).Summary, QStringLiteral("Task %1").arg(i));
+        QVERIFY2(vItems.at(iOut).Uid.endsWith(QStringLiteral("-tasks-%1").arg(vIDs.at(i))), qPrintable(vItems.at(iOut).Uid));
+        QCOMPARE(vItems.at(iOut).Description.isEmpty(), i % 3 != 0);
         if (i % 3 == 0)
-            QCOMPARE(vItems.at(i).Description, QStringLiteral("Note %1").arg(i % 7));
+            QCOMPARE(vItems.at(iOut).Description, QStringLiteral("Note %1").arg(i % 7));
     }
 }
 
