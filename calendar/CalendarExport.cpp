@@ -142,8 +142,7 @@ void CalendarExport::AddTaskRows(const QString& sWhere)
         icalcomponent* pItem = NewItem(ICAL_VTODO_COMPONENT, csTasks, vRow.at(0).toLongLong());
         icalcomponent_set_summary(pItem, TextOf(vRow.at(3)).toUtf8().constData());
         AddX(pItem, cszProject, TextOf(vRow.at(1)));
-        if (!IsNull(vRow.at(4)))
-            AddX(pItem, cszScope, TextOf(vRow.at(4)));
+        AddXText(pItem, cszScope, vRow.at(4));
         const QString sAssigned = TextOf(vRow.at(2));
         if (!sAssigned.isEmpty()) {
             // Resources have no mail address: the name travels as the attendee's CN.

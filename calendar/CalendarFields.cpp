@@ -1,5 +1,6 @@
 #include "calendar/CalendarFields.h"
 
+#include "data/NullValue.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcStatement.h"
 
@@ -141,6 +142,25 @@ void AddX(icalcomponent* pItem, const char* szName, const QString& sValue)
     icalproperty* p = icalproperty_new_x(sValue.toUtf8().constData());
     icalproperty_set_x_name(p, szName);
     icalcomponent_add_property(pItem, p);
+}
+
+void AddXText(icalcomponent* pItem, const char* szName, const QVariant& vValue)
+{
+    if (IsNull(vValue))
+        return;
+    const QString sValue = vValue.toString();
+    AddX(pItem, sValue.isEmpty() ? cszEmpty : szName, sValue.isEmpty() ? QString::fromLatin1(szName) : sValue);
+}
+
+QVariant XText(icalcomponent* pItem, const char* szName)
+{
+    if (const QString sValue = XValue(pItem, szName); !sValue.isNull())
+        return sValue;
+    for (icalproperty* p = icalcomponent_get_first_property(pItem, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(pItem, ICAL_X_PROPERTY))
+        if (qstricmp(icalproperty_get_x_name(p), cszEmpty) == 0 && qstricmp(icalproperty_get_x(p), szName) == 0)
+            return QString(QLatin1String(""));
+    return NullValue();
 }
 
 }

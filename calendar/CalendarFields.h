@@ -22,6 +22,8 @@ inline constexpr const char* cszStatus = "X-PLANWRIGHT-STATUS";
 inline constexpr const char* cszPriority = "X-PLANWRIGHT-PRIORITY";
 inline constexpr const char* cszSource = "X-PLANWRIGHT-SOURCE";
 inline constexpr const char* cszAltDesc = "X-ALT-DESC";
+// Names a property whose text is empty (not Null): iCalendar has no empty value.
+inline constexpr const char* cszEmpty = "X-PLANWRIGHT-EMPTY";
 
 // "Active" is under way, "Pending" and "Suspense" wait, "Terminated" is done.
 icalproperty_status StatusFor(const QString& sStatus);
@@ -56,5 +58,8 @@ QList<std::pair<int, QString>> Categories(OdbcConnection& oConnection);
 // The value of the first X- property so named, or a null string.
 QString XValue(icalcomponent* pItem, const char* szName);
 void AddX(icalcomponent* pItem, const char* szName, const QString& sValue);
+// A nullable text column both ways: nothing for Null, the text, or an empty text.
+void AddXText(icalcomponent* pItem, const char* szName, const QVariant& vValue);
+QVariant XText(icalcomponent* pItem, const char* szName);
 
 }

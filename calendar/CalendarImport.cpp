@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "app/ProgramClock.h"
 #include "calendar/CalendarFields.h"
+#include "calendar/IcalItemReader.h"
 #include "data/ColumnWidth.h"
 #include "data/NullValue.h"
 #include "data/OdbcConnection.h"
@@ -23,8 +24,58 @@ const QString csSource = QStringLiteral("CalendarImport");
 const QSet<QByteArray> cvKept{"UID",      "DTSTAMP", "SEQUENCE", "SUMMARY",  "DESCRIPTION", "DTSTART",
                               "DTEND",    "DURATION", "CATEGORIES", "CREATED", "LAST-MODIFIED", "RRULE",
                               "EXDATE",   "DUE",     "STATUS",   "COMPLETED", "PRIORITY",   "ATTENDEE",
-                              "TRANSP",   "CLASS",   "X-LIC-ERROR", cszProject, cszScope, cszAssigned,
-                              cszStatus,  cszPriority, cszSource, cszAltDesc};
+                              "TRANSP",   "CLASS",   "X-LIC-ERROR", "RECURRENCE-ID", cszProject, cszScope,
+                              cszAssigned, cszStatus, cszPriority, cszSource, cszAltDesc, cszEmpty};
+
+// Rows are looked up, compared and written this many at a time.
+constexpr qsizetype kRowsPerBatch = 500;
+
+// The columns an item can give, read from the stored rows to compare.
+const QHash<QString, QString> cvStoredColumns{
+    {csAppointments, QStringLiteral("Notes, Appointment, Category, AptDate, AptTime")},
+    {csTasks, QStringLiteral("Notes, Description, Project, Assigned, Scope, Start, Complete, Status, Priority, Source, Created")}};
+
+// Each occurrence of a series has a link of its own, under the series' UID and its day.
+QString OccurrenceUid(const QString& sUid, const QDate& dDay)
+{
+    return sUid + QLatin1Char('/') + dDay.toString(QStringLiteral("yyyyMMdd"));
+}
+
+// The day of the occurrence a changed one (RECURRENCE-ID) stands for; invalid for others.
+QDate OccurrenceDay(icalcomponent* pItem)
+{
+    icalproperty* p = icalcomponent_get_first_property(pItem, ICAL_RECURRENCEID_PROPERTY);
+    if (!p)
+        return QDate();
+    // Its TZID is looked up as DTSTART's is: in the file's zones, then among libical's own.
+    icaltimetype tAt = icalproperty_get_recurrenceid(p);
+    if (icalparameter* pZoneId = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
+        const char* szZone = icalparameter_get_tzid(pZoneId);
+        icaltimezone* pZone = nullptr;
+        for (icalcomponent* c = pItem; c && !pZone; c = icalcomponent_get_parent(c))
+            pZone = icalcomponent_get_timezone(c, szZone);
+        if (!pZone)
+            pZone = icaltimezone_get_builtin_timezone(szZone);
+        if (pZone)
+            tAt = icaltime_set_timezone(&tAt, pZone);
+    }
+    return LocalOf(tAt).date();
+}
+
+bool IsSeries(icalcomponent* pItem)
+{
+    return icalcomponent_isa(pItem) == ICAL_VEVENT_COMPONENT
+           && (icalcomponent_get_first_property(pItem, ICAL_RRULE_PROPERTY)
+               || icalcomponent_get_first_property(pItem, ICAL_RECURRENCEID_PROPERTY));
+}
+
+QString IdList(const QList<long>& vIDs)
+{
+    QStringList vNumbers;
+    for (const long lID : vIDs)
+        vNumbers << QString::number(lID);
+    return vNumbers.join(QLatin1Char(','));
+}
 
 QString Quoted(const QString& sTitle, const QString& sUid)
 {
@@ -71,6 +122,8 @@ QString CalendarImportReport::Summary() const
                         .arg(Updated)
                         .arg(Unchanged)
                         .arg(Skipped.size());
+    if (Removed > 0)
+        sText += QStringLiteral("\nRemoved %1 cancelled occurrence(s).").arg(Removed);
     for (const QString& sLine : Skipped)
         sText += QStringLiteral("\nSkipped ") + sLine;
     for (const QString& sLine : Notes)
@@ -85,67 +138,90 @@ CalendarImport::CalendarImport(OdbcConnection& oConnection, const SqlDialect& oD
 {
 }
 
-IcalHandle CalendarImport::Parse(const QByteArray& baText)
-{
-    QByteArray baStart = baText.left(64).trimmed();
-    if (baStart.startsWith("\xEF\xBB\xBF"))
-        baStart = baStart.mid(3).trimmed();
-    if (!baStart.toUpper().startsWith("BEGIN:VCALENDAR"))
-        throw AppError(ErrorNumber::General, csSource,
-                       QStringLiteral("The file is not an iCalendar file: it does not begin with BEGIN:VCALENDAR. "
-                                      "Nothing was imported."));
-    IcalHandle pRoot(icalparser_parse_string(baText.constData()));
-    if (!pRoot)
-        throw AppError(ErrorNumber::General, csSource,
-                       QStringLiteral("The iCalendar file is incomplete: it ends before END:VCALENDAR, so it was "
-                                      "probably cut off. Nothing was imported."));
-    return pRoot;
-}
-
-QList<icalcomponent*> CalendarImport::Items(icalcomponent* pRoot)
-{
-    QList<icalcomponent*> vCalendars{pRoot};
-    if (icalcomponent_isa(pRoot) == ICAL_XROOT_COMPONENT) {
-        vCalendars.clear();
-        for (icalcomponent* p = icalcomponent_get_first_component(pRoot, ICAL_VCALENDAR_COMPONENT); p;
-             p = icalcomponent_get_next_component(pRoot, ICAL_VCALENDAR_COMPONENT))
-            vCalendars << p;
-    }
-    QList<icalcomponent*> vItems;
-    for (icalcomponent* pCalendar : vCalendars)
-        for (icalcomponent* p = icalcomponent_get_first_component(pCalendar, ICAL_ANY_COMPONENT); p;
-             p = icalcomponent_get_next_component(pCalendar, ICAL_ANY_COMPONENT))
-            vItems << p;
-    return vItems;
-}
+CalendarImport::~CalendarImport() = default;
 
 int CalendarImport::Repeating(const QByteArray& baText)
 {
-    const IcalHandle pRoot = Parse(baText);
-    int cRepeating = 0;
-    for (icalcomponent* pItem : Items(pRoot.get()))
-        if (icalcomponent_isa(pItem) == ICAL_VEVENT_COMPONENT
-            && icalcomponent_get_first_property(pItem, ICAL_RRULE_PROPERTY))
-            ++cRepeating;
-    return cRepeating;
+    // A changed occurrence counts where its series is not in the file.
+    QSet<QString> vSeries;
+    QSet<QString> vChanged;
+    IcalItemReader::Read(baText, [&](IcalHandle pItem) {
+        if (!IsSeries(pItem.get()))
+            return;
+        const QString sUid = FromIcal(icalcomponent_get_uid(pItem.get()));
+        (icalcomponent_get_first_property(pItem.get(), ICAL_RRULE_PROPERTY) ? vSeries : vChanged) << sUid;
+    });
+    return static_cast<int>(vSeries.size() + (vChanged - vSeries).size());
 }
 
 CalendarImportReport CalendarImport::Run(const QByteArray& baText, const CalendarImportOptions& oOptions)
 {
-    const IcalHandle pRoot = Parse(baText);
     m_Options = oOptions;
     m_Report = {};
     m_Ignored.clear();
     m_Connection.RunInTransaction([&] {
+        m_Links.Forget();
         m_Categories = Categories(m_Connection);
         m_Priorities = TextsOf(m_Connection, QStringLiteral("Priority"), QStringLiteral("Priority"));
         m_Sources = TextsOf(m_Connection, QStringLiteral("Source"), QStringLiteral("Source"));
-        for (icalcomponent* pItem : Items(pRoot.get()))
-            TakeItem(pItem);
+        try {
+            Read(baText);
+        } catch (...) {
+            m_Statements.clear();
+            m_Links.Forget();
+            throw;
+        }
+        // The statements go before the transaction ends.
+        m_Statements.clear();
+        m_Links.Forget();
     });
     m_Report.Ignored = m_Ignored.values();
     m_Report.Ignored.sort();
     return m_Report;
+}
+
+void CalendarImport::Read(const QByteArray& baText)
+{
+    m_Calendar.reset(icalcomponent_new_vcalendar());
+    m_Series.clear();
+    m_Overridden.clear();
+    m_Pending.clear();
+    m_Stored.clear();
+    m_Looked.clear();
+    // Each item hangs in the calendar while it is taken, so that its TZIDs find the file's zones.
+    IcalItemReader::Read(baText, [&](IcalHandle pItem) {
+        icalcomponent* p = pItem.release();
+        icalcomponent_add_component(m_Calendar.get(), p);
+        if (icalcomponent_isa(p) == ICAL_VTIMEZONE_COMPONENT)
+            return;
+        if (IsSeries(p)) {
+            m_Series << p;
+            return;
+        }
+        TakeItem(p);
+        icalcomponent_remove_component(m_Calendar.get(), p);
+        icalcomponent_free(p);
+    });
+    TakeSeries();
+    Flush();
+    m_Calendar.reset();
+}
+
+void CalendarImport::TakeSeries()
+{
+    for (icalcomponent* p : std::as_const(m_Series))
+        if (const QDate dDay = OccurrenceDay(p); dDay.isValid())
+            m_Overridden << OccurrenceUid(FromIcal(icalcomponent_get_uid(p)), dDay);
+    // The series first, then their changed occurrences over them.
+    for (const bool bChanges : {false, true})
+        for (icalcomponent* p : std::as_const(m_Series))
+            if (OccurrenceDay(p).isValid() == bChanges)
+                TakeItem(p);
+}
+
+bool CalendarImport::InRange(const QDate& dDate) const
+{
+    return dDate >= m_Options.RepeatFrom && dDate <= m_Options.RepeatTo;
 }
 
 void CalendarImport::Skip(const Row& oRow, const QString& sReason)
@@ -204,6 +280,16 @@ void CalendarImport::TakeItem(icalcomponent* pItem)
         Skip(oRow, QStringLiteral("it has no UID"));
         return;
     }
+    if (const QDate dDay = OccurrenceDay(pItem); dDay.isValid() && icalcomponent_get_status(pItem) == ICAL_STATUS_CANCELLED) {
+        // A cancelled occurrence needs no text: it only takes away the row it made.
+        if (InRange(dDay)) {
+            oRow.Table = csAppointments;
+            oRow.Uid = OccurrenceUid(oRow.Uid, dDay);
+            oRow.Cancelled = true;
+            Queue(oRow);
+        }
+        return;
+    }
     if (oRow.Title.isEmpty()) {
         Skip(oRow, QStringLiteral("it has no text (SUMMARY)"));
         return;
@@ -244,26 +330,44 @@ void CalendarImport::TakeEvent(icalcomponent* pItem, const Row& oBase)
         if (!TakeDate(oAt, QStringLiteral("AptDate"), dtAt.date(), oAt.Given))
             return;
         oAt.Given.append({QStringLiteral("AptTime"), tAt.is_date ? NullValue() : QVariant(dtAt.time())});
-        Take(oAt);
+        Queue(oAt);
     };
+    const QDate dOccurrence = OccurrenceDay(pItem);
     icalproperty* pRule = icalcomponent_get_first_property(pItem, ICAL_RRULE_PROPERTY);
-    if (!pRule) {
+    if (!pRule && !dOccurrence.isValid()) {
         fnTakeAt(oRow, tStart);
         return;
     }
-    const QString sRule = FromIcal(icalproperty_get_value_as_string(pRule));
     if (!m_Options.RepeatFrom.isValid() || !m_Options.RepeatTo.isValid()) {
-        Skip(oRow, QStringLiteral("it repeats (RRULE:%1); import it with a range of days to take its occurrences")
-                       .arg(sRule));
+        Skip(oRow, pRule ? QStringLiteral("it repeats (RRULE:%1); import it with a range of days to take its occurrences")
+                               .arg(FromIcal(icalproperty_get_value_as_string(pRule)))
+                         : QStringLiteral("it changes one occurrence (RECURRENCE-ID) of a repeating appointment; "
+                                          "import it with a range of days to take it"));
         return;
     }
+    if (dOccurrence.isValid()) {
+        // A changed occurrence takes the place of the one it stands for, under its link.
+        if (InRange(dOccurrence)) {
+            oRow.Uid = OccurrenceUid(oRow.Uid, dOccurrence);
+            fnTakeAt(oRow, tStart);
+        }
+        return;
+    }
+    TakeOccurrences(pItem, oRow, tStart, fnTakeAt);
+}
+
+void CalendarImport::TakeOccurrences(icalcomponent* pItem, const Row& oRow, const icaltimetype& tStart,
+                                     const std::function<void(Row, const icaltimetype&)>& fnTakeAt)
+{
+    icalproperty* pRule = icalcomponent_get_first_property(pItem, ICAL_RRULE_PROPERTY);
     QList<icaltimetype> vExcluded;
     for (icalproperty* p = icalcomponent_get_first_property(pItem, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(pItem, ICAL_EXDATE_PROPERTY))
         vExcluded << icalproperty_get_exdate(p);
     icalrecur_iterator* pNext = icalrecur_iterator_new(icalproperty_get_rrule(pRule), tStart);
     if (!pNext) {
-        Skip(oRow, QStringLiteral("its rule of repetition cannot be read (RRULE:%1)").arg(sRule));
+        Skip(oRow, QStringLiteral("its rule of repetition cannot be read (RRULE:%1)")
+                       .arg(FromIcal(icalproperty_get_value_as_string(pRule))));
         return;
     }
     for (icaltimetype tAt = icalrecur_iterator_next(pNext); !icaltime_is_null_time(tAt);
@@ -274,10 +378,10 @@ void CalendarImport::TakeEvent(icalcomponent* pItem, const Row& oBase)
         const bool bExcluded = std::any_of(vExcluded.cbegin(), vExcluded.cend(), [&](const icaltimetype& tEx) {
             return icaltime_compare_date_only(tEx, tAt) == 0;
         });
-        if (dAt < m_Options.RepeatFrom || bExcluded)
-            continue;
         Row oAt = oRow;
-        oAt.Uid += QLatin1Char('/') + dAt.toString(QStringLiteral("yyyyMMdd"));
+        oAt.Uid = OccurrenceUid(oRow.Uid, dAt);
+        if (!InRange(dAt) || bExcluded || m_Overridden.contains(oAt.Uid))
+            continue;
         fnTakeAt(oAt, tAt);
     }
     icalrecur_iterator_free(pNext);
@@ -307,8 +411,8 @@ void CalendarImport::TakeTodo(icalcomponent* pItem, Row oRow)
     oRow.Given.append({QStringLiteral("Description"), Shortened(oRow.Title, oRow.Title, ColumnWidth::TaskDescription)});
     oRow.Given.append({QStringLiteral("Project"), Shortened(oRow.Title, sProject, ColumnWidth::ProjectName)});
     oRow.Given.append({QStringLiteral("Assigned"), sAssigned});
-    const QString sScope = XValue(pItem, cszScope);
-    oRow.Given.append({QStringLiteral("Scope"), sScope.isNull() ? NullValue() : QVariant(Shortened(oRow.Title, sScope, ColumnWidth::TaskScope))});
+    const QVariant vScope = XText(pItem, cszScope);
+    oRow.Given.append({QStringLiteral("Scope"), IsNull(vScope) ? vScope : QVariant(Shortened(oRow.Title, vScope.toString(), ColumnWidth::TaskScope))});
     const icaltimetype tStart = icalcomponent_get_dtstart(pItem);
     const icaltimetype tDue = icalcomponent_get_due(pItem);
     if (!TakeDate(oRow, QStringLiteral("Start"), icaltime_is_null_time(tStart) ? QDate() : LocalOf(tStart).date(), oRow.Given)
@@ -346,92 +450,151 @@ void CalendarImport::TakeTodo(icalcomponent* pItem, Row oRow)
     } else {
         oRow.Defaults.append({QStringLiteral("Created"), ProgramClock::Today()});
     }
-    Take(oRow);
+    Queue(oRow);
 }
 
-std::optional<long> CalendarImport::RowFor(const Row& oRow, std::optional<CalendarLinks::Link>& oLink)
+void CalendarImport::Queue(Row oRow)
 {
-    std::optional<long> lRowID = m_Links.OwnRow(oRow.Table, oRow.Uid);
-    if (!lRowID && (oLink = m_Links.Find(oRow.Table, oRow.Uid)))
-        lRowID = oLink->RowID;
-    if (!lRowID)
-        return std::nullopt;
+    m_Pending.append(std::move(oRow));
+    if (m_Pending.size() >= kRowsPerBatch)
+        Flush();
+}
+
+void CalendarImport::Flush()
+{
+    QHash<QString, QList<long>> vIDs;
+    for (const Row& oRow : std::as_const(m_Pending))
+        if (const std::optional<long> lRowID = RowIdOf(oRow, m_Links.Find(oRow.Table, oRow.Uid)))
+            vIDs[oRow.Table] << *lRowID;
+    for (auto it = vIDs.cbegin(); it != vIDs.cend(); ++it)
+        ReadStored(it.key(), *it);
+    for (const Row& oRow : std::as_const(m_Pending))
+        Take(oRow);
+    m_Pending.clear();
+    m_Stored.clear();
+    m_Looked.clear();
+}
+
+std::optional<long> CalendarImport::RowIdOf(const Row& oRow, const std::optional<CalendarLinks::Link>& oLink)
+{
+    // A link wins over the own UID: it leads to the row made again after the first was deleted.
+    return oLink ? std::optional<long>(oLink->RowID) : m_Links.OwnRow(oRow.Table, oRow.Uid);
+}
+
+void CalendarImport::ReadStored(const QString& sTable, const QList<long>& vIDs)
+{
+    const QString sColumns = cvStoredColumns.value(sTable);
+    const QStringList vColumns = sColumns.split(QStringLiteral(", "));
+    QHash<long, Stored>& vStored = m_Stored[sTable];
+    m_Looked[sTable].unite(QSet<long>(vIDs.cbegin(), vIDs.cend()));
     auto pStatement = m_Connection.NewStatement();
-    pStatement->Execute(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?").arg(oRow.Table),
-                        {static_cast<qlonglong>(*lRowID)});
-    std::vector<QVariant> vCount;
+    for (qsizetype i = 0; i < vIDs.size(); i += kRowsPerBatch) {
+        pStatement->Execute(QStringLiteral("SELECT ID, %1 FROM %2 WHERE ID IN (%3)")
+                                .arg(sColumns, sTable, IdList(vIDs.mid(i, kRowsPerBatch))));
+        std::vector<QVariant> vRow;
+        while (pStatement->NextRow(vRow)) {
+            Stored& vValues = vStored[static_cast<long>(vRow.front().toLongLong())];
+            for (qsizetype c = 0; c < vColumns.size(); ++c)
+                vValues.insert(vColumns.at(c), vRow.at(c + 1));
+        }
+    }
+}
+
+const CalendarImport::Stored* CalendarImport::StoredRow(const QString& sTable, long lRowID)
+{
+    if (!m_Looked.value(sTable).contains(lRowID))
+        ReadStored(sTable, {lRowID});
+    const QHash<long, Stored>& vStored = m_Stored[sTable];
+    const auto it = vStored.constFind(lRowID);
     // A row deleted since is made again.
-    return pStatement->NextRow(vCount) && vCount.front().toLongLong() > 0 ? lRowID : std::nullopt;
+    return it != vStored.constEnd() ? &*it : nullptr;
 }
 
 void CalendarImport::Take(const Row& oRow)
 {
-    std::optional<CalendarLinks::Link> oLink;
-    const std::optional<long> lRowID = RowFor(oRow, oLink);
-    if (!lRowID) {
-        m_Links.Save(oRow.Table, oRow.Uid, {Insert(oRow), oRow.Sequence});
-        ++m_Report.Added;
-        return;
-    }
-    if (oLink && oRow.Sequence < oLink->Sequence) {
+    const std::optional<CalendarLinks::Link> oLink = m_Links.Find(oRow.Table, oRow.Uid);
+    const std::optional<long> lRowID = RowIdOf(oRow, oLink);
+    const Stored* pStored = lRowID ? StoredRow(oRow.Table, *lRowID) : nullptr;
+    if (pStored && oLink && oRow.Sequence < oLink->Sequence) {
         Skip(oRow, QStringLiteral("it is older (SEQUENCE %1) than the one imported before (SEQUENCE %2)")
                        .arg(oRow.Sequence)
                        .arg(oLink->Sequence));
         return;
     }
-    if (!Differs(oRow, *lRowID)) {
+    if (oRow.Cancelled) {
+        if (pStored) {
+            Remove(oRow, *lRowID);
+            ++m_Report.Removed;
+        }
+        m_Links.Remove(oRow.Table, oRow.Uid);
+        return;
+    }
+    if (!pStored) {
+        const long lNewID = Insert(oRow);
+        m_Links.Save(oRow.Table, oRow.Uid, {lNewID, oRow.Sequence});
+        Stored& vValues = m_Stored[oRow.Table][lNewID];
+        for (const auto& [sColumn, vValue] : oRow.Given + oRow.Defaults)
+            vValues.insert(sColumn, vValue);
+        m_Looked[oRow.Table] << lNewID;
+        ++m_Report.Added;
+        return;
+    }
+    if (!Differs(oRow, *pStored)) {
         ++m_Report.Unchanged;
     } else {
         Update(oRow, *lRowID);
+        Stored& vValues = m_Stored[oRow.Table][*lRowID];
+        for (const auto& [sColumn, vValue] : oRow.Given)
+            vValues.insert(sColumn, vValue);
         ++m_Report.Updated;
     }
-    if (oLink && oLink->Sequence != oRow.Sequence)
+    // This database's own items get a link too, so that an older copy is known later.
+    if (!oLink || oLink->Sequence != oRow.Sequence)
         m_Links.Save(oRow.Table, oRow.Uid, {*lRowID, oRow.Sequence});
 }
 
-bool CalendarImport::Differs(const Row& oRow, long lRowID)
+bool CalendarImport::Differs(const Row& oRow, const Stored& vStored) const
 {
-    QStringList vColumns;
-    for (const auto& oField : oRow.Given)
-        vColumns << oField.first;
-    auto pStatement = m_Connection.NewStatement();
-    pStatement->Execute(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(vColumns.join(QStringLiteral(", ")), oRow.Table),
-                        {static_cast<qlonglong>(lRowID)});
-    std::vector<QVariant> vStored;
-    if (!pStatement->NextRow(vStored))
-        return true;
-    for (qsizetype i = 0; i < oRow.Given.size(); ++i) {
-        const auto& [sColumn, vGiven] = oRow.Given.at(i);
+    for (const auto& [sColumn, vGiven] : oRow.Given) {
+        const QVariant vHeld = vStored.value(sColumn);
         // Notes are compared as the text the file carries: RTF has many spellings of one text.
         if (sColumn == QLatin1String("Notes")) {
-            if (RtfReader::PlainText(IsNull(vStored.at(i)) ? QString() : vStored.at(i).toString()).trimmed()
-                != oRow.PlainNotes.trimmed())
+            if (RtfReader::PlainText(IsNull(vHeld) ? QString() : vHeld.toString()).trimmed() != oRow.PlainNotes.trimmed())
                 return true;
-        } else if (!Same(sColumn, vStored.at(i), vGiven)) {
+        } else if (!Same(sColumn, vHeld, vGiven)) {
             return true;
         }
     }
     return false;
 }
 
+OdbcStatement& CalendarImport::Statement(const QString& sSQL)
+{
+    std::shared_ptr<OdbcStatement>& pStatement = m_Statements[sSQL];
+    if (!pStatement) {
+        pStatement = m_Connection.NewStatement();
+        pStatement->Prepare(sSQL);
+    }
+    return *pStatement;
+}
+
 long CalendarImport::Insert(const Row& oRow)
 {
-    const Fields vFields = oRow.Given + oRow.Defaults;
     QStringList vColumns;
     QStringList vMarks;
     QVariantList vValues;
-    for (const auto& [sColumn, vValue] : vFields) {
+    for (const auto& [sColumn, vValue] : oRow.Given + oRow.Defaults) {
         vColumns << sColumn;
         vMarks << QStringLiteral("?");
         vValues << vValue;
     }
-    auto pStatement = m_Connection.NewStatement();
-    pStatement->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(oRow.Table, vColumns.join(QStringLiteral(", ")), vMarks.join(QStringLiteral(", "))),
-                        vValues);
-    pStatement->Execute(m_Dialect.NewIdQuery());
+    Statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(oRow.Table, vColumns.join(QStringLiteral(", ")), vMarks.join(QStringLiteral(", "))))
+        .ExecutePrepared(vValues);
+    OdbcStatement& oNewId = Statement(m_Dialect.NewIdQuery());
+    oNewId.ExecutePrepared({});
     std::vector<QVariant> vRow;
-    if (!pStatement->NextRow(vRow))
+    if (!oNewId.NextRow(vRow))
         throw AppError(ErrorNumber::General, csSource, QStringLiteral("The new row's number could not be read back."));
     return static_cast<long>(vRow.front().toLongLong());
 }
@@ -445,6 +608,12 @@ void CalendarImport::Update(const Row& oRow, long lRowID)
         vValues << vValue;
     }
     vValues << static_cast<qlonglong>(lRowID);
-    m_Connection.NewStatement()->Execute(
-        QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(oRow.Table, vSets.join(QStringLiteral(", "))), vValues);
+    Statement(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(oRow.Table, vSets.join(QStringLiteral(", "))))
+        .ExecutePrepared(vValues);
+}
+
+void CalendarImport::Remove(const Row& oRow, long lRowID)
+{
+    Statement(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(oRow.Table)).ExecutePrepared({static_cast<qlonglong>(lRowID)});
+    m_Stored[oRow.Table].remove(lRowID);
 }
