@@ -83,6 +83,15 @@ QDateTime LocalOf(const icaltimetype& tValue)
     return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(lSecs)).toLocalTime();
 }
 
+QDateTime LocalOf(const icaltimetype& tValue, const QTimeZone& oLocalZone)
+{
+    if (tValue.is_date || (!tValue.zone && !icaltime_is_utc(tValue)) || !oLocalZone.isValid())
+        return LocalOf(tValue);
+    const auto lSecs = icaltime_as_timet_with_zone(tValue, tValue.zone ? tValue.zone : icaltimezone_get_utc_timezone());
+    const QDateTime dtThere = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(lSecs), oLocalZone);
+    return QDateTime(dtThere.date(), dtThere.time());
+}
+
 IcalZone ProgramZone()
 {
     const QByteArray baId = QTimeZone::systemTimeZoneId();

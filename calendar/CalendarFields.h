@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
+#include <QTimeZone>
 
 class OdbcConnection;
 
@@ -39,6 +40,9 @@ icaltimetype DateTimeValue(const QDateTime& dtLocal, icaltimezone* pZone);
 icaltimetype UtcValue(const QDateTime& dtLocal);
 // A value as the program's local date and time; a date alone has no time.
 QDateTime LocalOf(const icaltimetype& tValue);
+// The same through a zone looked up once (the program's, QTimeZone::systemTimeZone()): for
+// many values, as libc's local time reads the zone's file again for each.
+QDateTime LocalOf(const icaltimetype& tValue, const QTimeZone& oLocalZone);
 
 struct IcalZoneFree
 {

@@ -42,7 +42,7 @@ QString OccurrenceUid(const QString& sUid, const QDate& dDay)
 }
 
 // The day of the occurrence a changed one (RECURRENCE-ID) stands for; invalid for others.
-QDate OccurrenceDay(icalcomponent* pItem)
+QDate OccurrenceDay(icalcomponent* pItem, const QTimeZone& oZone)
 {
     icalproperty* p = icalcomponent_get_first_property(pItem, ICAL_RECURRENCEID_PROPERTY);
     if (!p)
@@ -59,7 +59,7 @@ QDate OccurrenceDay(icalcomponent* pItem)
         if (pZone)
             tAt = icaltime_set_timezone(&tAt, pZone);
     }
-    return LocalOf(tAt).date();
+    return LocalOf(tAt, oZone).date();
 }
 
 bool IsSeries(icalcomponent* pItem)
@@ -83,9 +83,8 @@ QString Quoted(const QString& sTitle, const QString& sUid)
 }
 
 // Notes arrive as plain text, or as HTML beside it; the table keeps RTF.
-QString NotesRtf(icalcomponent* pItem, const QString& sPlain)
+QString NotesRtf(const QString& sHtml, const QString& sPlain)
 {
-    const QString sHtml = XValue(pItem, cszAltDesc);
     if (sPlain.isEmpty() && sHtml.isEmpty())
         return QString();
     QTextDocument oDocument;
@@ -159,6 +158,7 @@ CalendarImportReport CalendarImport::Run(const QByteArray& baText, const Calenda
     m_Options = oOptions;
     m_Report = {};
     m_Ignored.clear();
+    m_Zone = QTimeZone::systemTimeZone();
     m_Connection.RunInTransaction([&] {
         m_Links.Forget();
         m_Categories = Categories(m_Connection);
@@ -210,12 +210,12 @@ void CalendarImport::Read(const QByteArray& baText)
 void CalendarImport::TakeSeries()
 {
     for (icalcomponent* p : std::as_const(m_Series))
-        if (const QDate dDay = OccurrenceDay(p); dDay.isValid())
+        if (const QDate dDay = OccurrenceDay(p, m_Zone); dDay.isValid())
             m_Overridden << OccurrenceUid(FromIcal(icalcomponent_get_uid(p)), dDay);
     // The series first, then their changed occurrences over them.
     for (const bool bChanges : {false, true})
         for (icalcomponent* p : std::as_const(m_Series))
-            if (OccurrenceDay(p).isValid() == bChanges)
+            if (OccurrenceDay(p, m_Zone).isValid() == bChanges)
                 TakeItem(p);
 }
 
@@ -233,8 +233,13 @@ void CalendarImport::NoteIgnored(icalcomponent* pItem)
 {
     for (icalproperty* p = icalcomponent_get_first_property(pItem, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(pItem, ICAL_ANY_PROPERTY))
-        if (const QByteArray baName = QByteArray(icalproperty_get_property_name(p)).toUpper(); !cvKept.contains(baName))
+    {
+        // By kind where it has one: the property's name as text is made anew on each call.
+        const icalproperty_kind eKind = icalproperty_isa(p);
+        const char* szName = eKind == ICAL_X_PROPERTY ? icalproperty_get_x_name(p) : icalproperty_kind_to_string(eKind);
+        if (const QByteArray baName = QByteArray(szName).toUpper(); !cvKept.contains(baName))
             m_Ignored << QString::fromUtf8(baName);
+    }
     for (icalcomponent* p = icalcomponent_get_first_component(pItem, ICAL_ANY_COMPONENT); p;
          p = icalcomponent_get_next_component(pItem, ICAL_ANY_COMPONENT))
         m_Ignored << FromIcal(icalcomponent_kind_to_string(icalcomponent_isa(p)));
@@ -280,7 +285,7 @@ void CalendarImport::TakeItem(icalcomponent* pItem)
         Skip(oRow, QStringLiteral("it has no UID"));
         return;
     }
-    if (const QDate dDay = OccurrenceDay(pItem); dDay.isValid() && icalcomponent_get_status(pItem) == ICAL_STATUS_CANCELLED) {
+    if (const QDate dDay = OccurrenceDay(pItem, m_Zone); dDay.isValid() && icalcomponent_get_status(pItem) == ICAL_STATUS_CANCELLED) {
         // A cancelled occurrence needs no text: it only takes away the row it made.
         if (InRange(dDay)) {
             oRow.Table = csAppointments;
@@ -296,8 +301,7 @@ void CalendarImport::TakeItem(icalcomponent* pItem)
     }
     NoteIgnored(pItem);
     oRow.PlainNotes = FromIcal(icalcomponent_get_description(pItem));
-    const QString sNotes = NotesRtf(pItem, oRow.PlainNotes);
-    oRow.Given.append({QStringLiteral("Notes"), sNotes.isEmpty() ? NullValue() : QVariant(sNotes)});
+    oRow.HtmlNotes = XValue(pItem, cszAltDesc);
     if (eKind == ICAL_VEVENT_COMPONENT)
         TakeEvent(pItem, oRow);
     else
@@ -326,13 +330,13 @@ void CalendarImport::TakeEvent(icalcomponent* pItem, const Row& oBase)
         return;
     }
     const auto fnTakeAt = [&](Row oAt, const icaltimetype& tAt) {
-        const QDateTime dtAt = LocalOf(tAt);
+        const QDateTime dtAt = LocalOf(tAt, m_Zone);
         if (!TakeDate(oAt, QStringLiteral("AptDate"), dtAt.date(), oAt.Given))
             return;
         oAt.Given.append({QStringLiteral("AptTime"), tAt.is_date ? NullValue() : QVariant(dtAt.time())});
         Queue(oAt);
     };
-    const QDate dOccurrence = OccurrenceDay(pItem);
+    const QDate dOccurrence = OccurrenceDay(pItem, m_Zone);
     icalproperty* pRule = icalcomponent_get_first_property(pItem, ICAL_RRULE_PROPERTY);
     if (!pRule && !dOccurrence.isValid()) {
         fnTakeAt(oRow, tStart);
@@ -372,7 +376,7 @@ void CalendarImport::TakeOccurrences(icalcomponent* pItem, const Row& oRow, cons
     }
     for (icaltimetype tAt = icalrecur_iterator_next(pNext); !icaltime_is_null_time(tAt);
          tAt = icalrecur_iterator_next(pNext)) {
-        const QDate dAt = LocalOf(tAt).date();
+        const QDate dAt = LocalOf(tAt, m_Zone).date();
         if (dAt > m_Options.RepeatTo)
             break;
         const bool bExcluded = std::any_of(vExcluded.cbegin(), vExcluded.cend(), [&](const icaltimetype& tEx) {
@@ -415,8 +419,8 @@ void CalendarImport::TakeTodo(icalcomponent* pItem, Row oRow)
     oRow.Given.append({QStringLiteral("Scope"), IsNull(vScope) ? vScope : QVariant(Shortened(oRow.Title, vScope.toString(), ColumnWidth::TaskScope))});
     const icaltimetype tStart = icalcomponent_get_dtstart(pItem);
     const icaltimetype tDue = icalcomponent_get_due(pItem);
-    if (!TakeDate(oRow, QStringLiteral("Start"), icaltime_is_null_time(tStart) ? QDate() : LocalOf(tStart).date(), oRow.Given)
-        || !TakeDate(oRow, QStringLiteral("Complete"), icaltime_is_null_time(tDue) ? QDate() : LocalOf(tDue).date(), oRow.Given))
+    if (!TakeDate(oRow, QStringLiteral("Start"), icaltime_is_null_time(tStart) ? QDate() : LocalOf(tStart, m_Zone).date(), oRow.Given)
+        || !TakeDate(oRow, QStringLiteral("Complete"), icaltime_is_null_time(tDue) ? QDate() : LocalOf(tDue, m_Zone).date(), oRow.Given))
         return;
 
     QString sStatus = XValue(pItem, cszStatus);
@@ -445,7 +449,7 @@ void CalendarImport::TakeTodo(icalcomponent* pItem, Row oRow)
         oRow.Defaults.append({QStringLiteral("Source"), m_Sources.value(0)});
 
     if (icalproperty* p = icalcomponent_get_first_property(pItem, ICAL_CREATED_PROPERTY)) {
-        if (!TakeDate(oRow, QStringLiteral("Created"), LocalOf(icalproperty_get_created(p)).date(), oRow.Given))
+        if (!TakeDate(oRow, QStringLiteral("Created"), LocalOf(icalproperty_get_created(p), m_Zone).date(), oRow.Given))
             return;
     } else {
         oRow.Defaults.append({QStringLiteral("Created"), ProgramClock::Today()});
@@ -530,10 +534,11 @@ void CalendarImport::Take(const Row& oRow)
         return;
     }
     if (!pStored) {
-        const long lNewID = Insert(oRow);
+        const Fields vFields = Written(oRow, true);
+        const long lNewID = Insert(oRow.Table, vFields);
         m_Links.Save(oRow.Table, oRow.Uid, {lNewID, oRow.Sequence});
         Stored& vValues = m_Stored[oRow.Table][lNewID];
-        for (const auto& [sColumn, vValue] : oRow.Given + oRow.Defaults)
+        for (const auto& [sColumn, vValue] : vFields)
             vValues.insert(sColumn, vValue);
         m_Looked[oRow.Table] << lNewID;
         ++m_Report.Added;
@@ -542,9 +547,10 @@ void CalendarImport::Take(const Row& oRow)
     if (!Differs(oRow, *pStored)) {
         ++m_Report.Unchanged;
     } else {
-        Update(oRow, *lRowID);
+        const Fields vFields = Written(oRow, false);
+        Update(oRow.Table, vFields, *lRowID);
         Stored& vValues = m_Stored[oRow.Table][*lRowID];
-        for (const auto& [sColumn, vValue] : oRow.Given)
+        for (const auto& [sColumn, vValue] : vFields)
             vValues.insert(sColumn, vValue);
         ++m_Report.Updated;
     }
@@ -555,17 +561,21 @@ void CalendarImport::Take(const Row& oRow)
 
 bool CalendarImport::Differs(const Row& oRow, const Stored& vStored) const
 {
-    for (const auto& [sColumn, vGiven] : oRow.Given) {
-        const QVariant vHeld = vStored.value(sColumn);
-        // Notes are compared as the text the file carries: RTF has many spellings of one text.
-        if (sColumn == QLatin1String("Notes")) {
-            if (RtfReader::PlainText(IsNull(vHeld) ? QString() : vHeld.toString()).trimmed() != oRow.PlainNotes.trimmed())
-                return true;
-        } else if (!Same(sColumn, vHeld, vGiven)) {
+    for (const auto& [sColumn, vGiven] : oRow.Given)
+        if (!Same(sColumn, vStored.value(sColumn), vGiven))
             return true;
-        }
-    }
-    return false;
+    // Notes are compared as the text the file carries: RTF has many spellings of one text.
+    const QVariant vNotes = vStored.value(QStringLiteral("Notes"));
+    return RtfReader::PlainText(IsNull(vNotes) ? QString() : vNotes.toString()).trimmed() != oRow.PlainNotes.trimmed();
+}
+
+CalendarImport::Fields CalendarImport::Written(const Row& oRow, bool bNew)
+{
+    // Made only for rows written: the RTF of a note costs more than the rest of a row.
+    const QString sNotes = NotesRtf(oRow.HtmlNotes, oRow.PlainNotes);
+    Fields vFields = bNew ? oRow.Given + oRow.Defaults : oRow.Given;
+    vFields.append({QStringLiteral("Notes"), sNotes.isEmpty() ? NullValue() : QVariant(sNotes)});
+    return vFields;
 }
 
 OdbcStatement& CalendarImport::Statement(const QString& sSQL)
@@ -578,18 +588,18 @@ OdbcStatement& CalendarImport::Statement(const QString& sSQL)
     return *pStatement;
 }
 
-long CalendarImport::Insert(const Row& oRow)
+long CalendarImport::Insert(const QString& sTable, const Fields& vFields)
 {
     QStringList vColumns;
     QStringList vMarks;
     QVariantList vValues;
-    for (const auto& [sColumn, vValue] : oRow.Given + oRow.Defaults) {
+    for (const auto& [sColumn, vValue] : vFields) {
         vColumns << sColumn;
         vMarks << QStringLiteral("?");
         vValues << vValue;
     }
     Statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(oRow.Table, vColumns.join(QStringLiteral(", ")), vMarks.join(QStringLiteral(", "))))
+                  .arg(sTable, vColumns.join(QStringLiteral(", ")), vMarks.join(QStringLiteral(", "))))
         .ExecutePrepared(vValues);
     OdbcStatement& oNewId = Statement(m_Dialect.NewIdQuery());
     oNewId.ExecutePrepared({});
@@ -599,16 +609,16 @@ long CalendarImport::Insert(const Row& oRow)
     return static_cast<long>(vRow.front().toLongLong());
 }
 
-void CalendarImport::Update(const Row& oRow, long lRowID)
+void CalendarImport::Update(const QString& sTable, const Fields& vFields, long lRowID)
 {
     QStringList vSets;
     QVariantList vValues;
-    for (const auto& [sColumn, vValue] : oRow.Given) {
+    for (const auto& [sColumn, vValue] : vFields) {
         vSets << sColumn + QStringLiteral(" = ?");
         vValues << vValue;
     }
     vValues << static_cast<qlonglong>(lRowID);
-    Statement(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(oRow.Table, vSets.join(QStringLiteral(", "))))
+    Statement(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(sTable, vSets.join(QStringLiteral(", "))))
         .ExecutePrepared(vValues);
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <QTimeZone>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -68,6 +69,7 @@ private:
         int Sequence = 0;
         QString Title;
         QString PlainNotes;
+        QString HtmlNotes;
         Fields Given;    // what the file says
         Fields Defaults; // what a new row gets where the file says nothing
         bool Cancelled = false; // an occurrence the file takes away
@@ -87,8 +89,9 @@ private:
     void ReadStored(const QString& sTable, const QList<long>& vIDs);
     const Stored* StoredRow(const QString& sTable, long lRowID);
     bool Differs(const Row& oRow, const Stored& vStored) const;
-    long Insert(const Row& oRow);
-    void Update(const Row& oRow, long lRowID);
+    static Fields Written(const Row& oRow, bool bNew);
+    long Insert(const QString& sTable, const Fields& vFields);
+    void Update(const QString& sTable, const Fields& vFields, long lRowID);
     void Remove(const Row& oRow, long lRowID);
     OdbcStatement& Statement(const QString& sSQL);
     bool InRange(const QDate& dDate) const;
@@ -101,6 +104,7 @@ private:
     const SqlDialect& m_Dialect;
     CalendarLinks m_Links;
     CalendarImportOptions m_Options;
+    QTimeZone m_Zone;
     CalendarImportReport m_Report;
     QSet<QString> m_Ignored;
     QList<std::pair<int, QString>> m_Categories;
