@@ -474,6 +474,7 @@ void CalendarImport::Flush()
         ReadStored(it.key(), *it);
     for (const Row& oRow : std::as_const(m_Pending))
         Take(oRow);
+    m_Links.Write();
     m_Pending.clear();
     m_Stored.clear();
     m_Looked.clear();

@@ -24,6 +24,7 @@ void CalendarLinks::Forget()
 {
     m_Mark.clear();
     m_Links.clear();
+    m_New.clear();
 }
 
 OdbcStatement& CalendarLinks::Prepared(std::unique_ptr<OdbcStatement>& pStatement, const QString& sSQL)
@@ -105,18 +106,42 @@ std::optional<CalendarLinks::Link> CalendarLinks::Find(const QString& sTable, co
 void CalendarLinks::Save(const QString& sTable, const QString& sUid, const Link& oLink)
 {
     QHash<QString, Link>& vLinks = LinksOf(sTable);
-    if (vLinks.contains(sUid))
+    QHash<QString, Link>& vNew = m_New[sTable];
+    if (vLinks.contains(sUid) && !vNew.contains(sUid))
         Prepared(m_Update, QStringLiteral("UPDATE CalendarLinks SET RowID = ?, LastSequence = ? WHERE LinkTable = ? AND UID = ?"))
             .ExecutePrepared({static_cast<qlonglong>(oLink.RowID), oLink.Sequence, sTable, sUid});
     else
-        Prepared(m_Insert, QStringLiteral("INSERT INTO CalendarLinks (LinkTable, RowID, UID, LastSequence) VALUES (?, ?, ?, ?)"))
-            .ExecutePrepared({sTable, static_cast<qlonglong>(oLink.RowID), sUid, oLink.Sequence});
+        vNew.insert(sUid, oLink);
     vLinks.insert(sUid, oLink);
 }
 
 void CalendarLinks::Remove(const QString& sTable, const QString& sUid)
 {
-    if (!LinksOf(sTable).remove(sUid))
+    if (!LinksOf(sTable).remove(sUid) || m_New[sTable].remove(sUid))
         return;
     Prepared(m_Delete, QStringLiteral("DELETE FROM CalendarLinks WHERE LinkTable = ? AND UID = ?")).ExecutePrepared({sTable, sUid});
+}
+
+void CalendarLinks::Write()
+{
+    // Many rows an INSERT, well within the engines' limits on "?" marks.
+    constexpr qsizetype kRowsPerInsert = 200;
+    const QString sRow = QStringLiteral("(?, ?, ?, ?)");
+    auto pStatement = m_Connection.NewStatement();
+    for (auto itTable = m_New.cbegin(); itTable != m_New.cend(); ++itTable) {
+        QStringList vRows;
+        QVariantList vValues;
+        for (auto it = itTable->cbegin(); it != itTable->cend(); ++it) {
+            vRows << sRow;
+            vValues << itTable.key() << static_cast<qlonglong>(it->RowID) << it.key() << it->Sequence;
+            if (vRows.size() == kRowsPerInsert || std::next(it) == itTable->cend()) {
+                pStatement->Execute(QStringLiteral("INSERT INTO CalendarLinks (LinkTable, RowID, UID, LastSequence) VALUES ")
+                                        + vRows.join(QStringLiteral(", ")),
+                                    vValues);
+                vRows.clear();
+                vValues.clear();
+            }
+        }
+    }
+    m_New.clear();
 }

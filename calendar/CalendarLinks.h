@@ -32,8 +32,10 @@ public:
     std::optional<long> OwnRow(const QString& sTable, const QString& sUid);
     // A table's links are read once, on the first look-up in it.
     std::optional<Link> Find(const QString& sTable, const QString& sUid);
+    // New links are written a batch at a time, by Write, before the transaction ends.
     void Save(const QString& sTable, const QString& sUid, const Link& oLink);
     void Remove(const QString& sTable, const QString& sUid);
+    void Write();
     // Drops what was read and made so far, as after a transaction rolled back.
     void Forget();
 
@@ -46,7 +48,7 @@ private:
     OdbcConnection& m_Connection;
     QString m_Mark;
     QHash<QString, QHash<QString, Link>> m_Links;
-    std::unique_ptr<OdbcStatement> m_Insert;
+    QHash<QString, QHash<QString, Link>> m_New; // saved, not yet written
     std::unique_ptr<OdbcStatement> m_Update;
     std::unique_ptr<OdbcStatement> m_Delete;
 };
