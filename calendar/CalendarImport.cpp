@@ -12,6 +12,7 @@
 #include "reports/RtfReader.h"
 #include "reports/RtfWriter.h"
 
+#include <QScopeGuard>
 #include <QTextDocument>
 
 using namespace CalendarFields;
@@ -164,16 +165,13 @@ CalendarImportReport CalendarImport::Run(const QByteArray& baText, const Calenda
         m_Categories = Categories(m_Connection);
         m_Priorities = TextsOf(m_Connection, QStringLiteral("Priority"), QStringLiteral("Priority"));
         m_Sources = TextsOf(m_Connection, QStringLiteral("Source"), QStringLiteral("Source"));
-        try {
-            Read(baText);
-        } catch (...) {
+        // The statements go before the transaction ends, whichever way it ends.
+        const auto oRelease = qScopeGuard([&] {
             m_Statements.clear();
             m_Links.Forget();
-            throw;
-        }
-        // The statements go before the transaction ends.
-        m_Statements.clear();
-        m_Links.Forget();
+            m_Calendar.reset();
+        });
+        Read(baText);
     });
     m_Report.Ignored = m_Ignored.values();
     m_Report.Ignored.sort();
@@ -204,7 +202,6 @@ void CalendarImport::Read(const QByteArray& baText)
     });
     TakeSeries();
     Flush();
-    m_Calendar.reset();
 }
 
 void CalendarImport::TakeSeries()
