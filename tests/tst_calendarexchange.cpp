@@ -3,6 +3,7 @@
 #include "calendar/CalendarImport.h"
 #include "data/DemoData.h"
 #include "data/NullValue.h"
+#include "data/OdbcStatement.h"
 #include "data/SqlDialect.h"
 #include "reports/RtfReader.h"
 #include "tests/support/PinnedClock.h"
@@ -226,6 +227,8 @@ private Q_SLOTS:
     void import_takesChangedOccurrences_data();
     void import_takesChangedOccurrences();
     void import_skipsOlderCopyOfOwnItem();
+    void import_takesManyItemsOnce_data();
+    void import_takesManyItemsOnce();
     void import_writesNothingWhenTheDatabaseRefuses_data();
     void import_writesNothingWhenTheDatabaseRefuses();
 
@@ -520,6 +523,54 @@ void tst_CalendarExchange::import_skipsOlderCopyOfOwnItem()
     QCOMPARE(Rows(oDb, QStringLiteral("Tasks")).filter(QStringLiteral("Draft it")).size(), 1);
     // Exported again, it carries the SEQUENCE it came back with.
     QVERIFY(ExportAll(oDb).contains("SEQUENCE:2"));
+}
+
+void tst_CalendarExchange::import_takesManyItemsOnce_data()
+{
+    QTest::addColumn<int>("appointments");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("more than a batch") << 1234 << 1;
+    QTest::newRow("every item twice in the file") << 40 << 2;
+}
+
+// Rows written a batch at a time: each item still gets one row, found again the next time,
+// and an edit far down the file updates just its row.
+void tst_CalendarExchange::import_takesManyItemsOnce()
+{
+    QFETCH(int, appointments);
+    QFETCH(int, copies);
+    const PinnedClock oClock;
+    TestDatabase oFrom;
+    FillPickTables(oFrom);
+    oFrom.Connection().RunInTransaction([&] {
+        auto pInsert = oFrom.Connection().NewStatement();
+        pInsert->Prepare(QStringLiteral("INSERT INTO Appointments (AptDate, AptTime, Appointment) VALUES (?, ?, ?)"));
+        for (int i = 0; i < appointments; ++i)
+            pInsert->ExecutePrepared({QDate(2026, 1, 1).addDays(i % 300), QTime(8 + i % 9, 0), QStringLiteral("Meeting %1").arg(i)});
+    });
+    QByteArray baText = ExportAll(oFrom);
+    const qsizetype iFirst = baText.indexOf("BEGIN:VEVENT");
+    const qsizetype iEnd = baText.lastIndexOf("END:VCALENDAR");
+    baText.insert(iEnd, baText.mid(iFirst, iEnd - iFirst).repeated(copies - 1));
+    TestDatabase oTo;
+    FillPickTables(oTo);
+    CalendarImportReport oReport = Import(oTo, baText);
+    QCOMPARE(oReport.Added, appointments);
+    QCOMPARE(oReport.Unchanged, appointments * (copies - 1));
+    QStringList vTo = Rows(oTo, QStringLiteral("Appointments"));
+    QStringList vFrom = Rows(oFrom, QStringLiteral("Appointments"));
+    vTo.sort();
+    vFrom.sort();
+    QCOMPARE(vTo, vFrom);
+
+    const QByteArray baLast = QStringLiteral("SUMMARY:Meeting %1\r\n").arg(appointments - 1).toUtf8();
+    baText.replace(baLast, "SUMMARY:Meeting moved\r\n");
+    oReport = Import(oTo, baText);
+    QCOMPARE(oReport.Added, 0);
+    QCOMPARE(oReport.Updated, 1);
+    QCOMPARE(oReport.Unchanged, appointments * copies - 1);
+    QCOMPARE(oTo.Count(QStringLiteral("Appointments")), appointments);
+    QCOMPARE(oTo.Count(QStringLiteral("CalendarLinks")), appointments + 1); // and the database's own mark
 }
 
 void tst_CalendarExchange::import_writesNothingWhenTheDatabaseRefuses_data()
