@@ -241,8 +241,7 @@ icalcomponent* CalendarExport::Task(const Item& oItem, Memo& oMemo) const
     icalcomponent* pItem = NewItem(ICAL_VTODO_COMPONENT, oItem);
     icalcomponent_set_summary(pItem, TextOf(vRow.at(3)).toUtf8().constData());
     AddX(pItem, cszProject, TextOf(vRow.at(1)));
-    if (!IsNull(vRow.at(4)))
-        AddX(pItem, cszScope, TextOf(vRow.at(4)));
+    AddXText(pItem, cszScope, vRow.at(4));
     const QString sAssigned = TextOf(vRow.at(2));
     if (!sAssigned.isEmpty()) {
         // Resources have no mail address: the name travels as the attendee's CN.

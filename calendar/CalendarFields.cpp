@@ -1,5 +1,6 @@
 #include "calendar/CalendarFields.h"
 
+#include "data/NullValue.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcStatement.h"
 
@@ -82,6 +83,15 @@ QDateTime LocalOf(const icaltimetype& tValue)
     return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(lSecs)).toLocalTime();
 }
 
+QDateTime LocalOf(const icaltimetype& tValue, const QTimeZone& oLocalZone)
+{
+    if (tValue.is_date || (!tValue.zone && !icaltime_is_utc(tValue)) || !oLocalZone.isValid())
+        return LocalOf(tValue);
+    const auto lSecs = icaltime_as_timet_with_zone(tValue, tValue.zone ? tValue.zone : icaltimezone_get_utc_timezone());
+    const QDateTime dtThere = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(lSecs), oLocalZone);
+    return QDateTime(dtThere.date(), dtThere.time());
+}
+
 IcalZone ProgramZone()
 {
     const QByteArray baId = QTimeZone::systemTimeZoneId();
@@ -141,6 +151,25 @@ void AddX(icalcomponent* pItem, const char* szName, const QString& sValue)
     icalproperty* p = icalproperty_new_x(sValue.toUtf8().constData());
     icalproperty_set_x_name(p, szName);
     icalcomponent_add_property(pItem, p);
+}
+
+void AddXText(icalcomponent* pItem, const char* szName, const QVariant& vValue)
+{
+    if (IsNull(vValue))
+        return;
+    const QString sValue = vValue.toString();
+    AddX(pItem, sValue.isEmpty() ? cszEmpty : szName, sValue.isEmpty() ? QString::fromLatin1(szName) : sValue);
+}
+
+QVariant XText(icalcomponent* pItem, const char* szName)
+{
+    if (const QString sValue = XValue(pItem, szName); !sValue.isNull())
+        return sValue;
+    for (icalproperty* p = icalcomponent_get_first_property(pItem, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(pItem, ICAL_X_PROPERTY))
+        if (qstricmp(icalproperty_get_x_name(p), cszEmpty) == 0 && qstricmp(icalproperty_get_x(p), szName) == 0)
+            return QString(QLatin1String(""));
+    return NullValue();
 }
 
 }

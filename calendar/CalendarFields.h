@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
+#include <QTimeZone>
 
 class OdbcConnection;
 
@@ -22,6 +23,8 @@ inline constexpr const char* cszStatus = "X-PLANWRIGHT-STATUS";
 inline constexpr const char* cszPriority = "X-PLANWRIGHT-PRIORITY";
 inline constexpr const char* cszSource = "X-PLANWRIGHT-SOURCE";
 inline constexpr const char* cszAltDesc = "X-ALT-DESC";
+// Names a property whose text is empty (not Null): iCalendar has no empty value.
+inline constexpr const char* cszEmpty = "X-PLANWRIGHT-EMPTY";
 
 // "Active" is under way, "Pending" and "Suspense" wait, "Terminated" is done.
 icalproperty_status StatusFor(const QString& sStatus);
@@ -37,6 +40,9 @@ icaltimetype DateTimeValue(const QDateTime& dtLocal, icaltimezone* pZone);
 icaltimetype UtcValue(const QDateTime& dtLocal);
 // A value as the program's local date and time; a date alone has no time.
 QDateTime LocalOf(const icaltimetype& tValue);
+// The same through a zone looked up once (the program's, QTimeZone::systemTimeZone()): for
+// many values, as libc's local time reads the zone's file again for each.
+QDateTime LocalOf(const icaltimetype& tValue, const QTimeZone& oLocalZone);
 
 struct IcalZoneFree
 {
@@ -56,5 +62,8 @@ QList<std::pair<int, QString>> Categories(OdbcConnection& oConnection);
 // The value of the first X- property so named, or a null string.
 QString XValue(icalcomponent* pItem, const char* szName);
 void AddX(icalcomponent* pItem, const char* szName, const QString& sValue);
+// A nullable text column both ways: nothing for Null, the text, or an empty text.
+void AddXText(icalcomponent* pItem, const char* szName, const QVariant& vValue);
+QVariant XText(icalcomponent* pItem, const char* szName);
 
 }

@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "app/ProgramClock.h"
 #include "calendar/CalendarFields.h"
+#include "calendar/IcalItemReader.h"
 #include "data/ColumnWidth.h"
 #include "data/NullValue.h"
 #include "data/OdbcConnection.h"
@@ -11,6 +12,7 @@
 #include "reports/RtfReader.h"
 #include "reports/RtfWriter.h"
 
+#include <QScopeGuard>
 #include <QTextDocument>
 
 using namespace CalendarFields;
@@ -23,8 +25,58 @@ const QString csSource = QStringLiteral("CalendarImport");
 const QSet<QByteArray> cvKept{"UID",      "DTSTAMP", "SEQUENCE", "SUMMARY",  "DESCRIPTION", "DTSTART",
                               "DTEND",    "DURATION", "CATEGORIES", "CREATED", "LAST-MODIFIED", "RRULE",
                               "EXDATE",   "DUE",     "STATUS",   "COMPLETED", "PRIORITY",   "ATTENDEE",
-                              "TRANSP",   "CLASS",   "X-LIC-ERROR", cszProject, cszScope, cszAssigned,
-                              cszStatus,  cszPriority, cszSource, cszAltDesc};
+                              "TRANSP",   "CLASS",   "X-LIC-ERROR", "RECURRENCE-ID", cszProject, cszScope,
+                              cszAssigned, cszStatus, cszPriority, cszSource, cszAltDesc, cszEmpty};
+
+// Rows are looked up, compared and written this many at a time.
+constexpr qsizetype kRowsPerBatch = 500;
+
+// The columns an item can give, read from the stored rows to compare.
+const QHash<QString, QString> cvStoredColumns{
+    {csAppointments, QStringLiteral("Notes, Appointment, Category, AptDate, AptTime")},
+    {csTasks, QStringLiteral("Notes, Description, Project, Assigned, Scope, Start, Complete, Status, Priority, Source, Created")}};
+
+// Each occurrence of a series has a link of its own, under the series' UID and its day.
+QString OccurrenceUid(const QString& sUid, const QDate& dDay)
+{
+    return sUid + QLatin1Char('/') + dDay.toString(QStringLiteral("yyyyMMdd"));
+}
+
+// The day of the occurrence a changed one (RECURRENCE-ID) stands for; invalid for others.
+QDate OccurrenceDay(icalcomponent* pItem, const QTimeZone& oZone)
+{
+    icalproperty* p = icalcomponent_get_first_property(pItem, ICAL_RECURRENCEID_PROPERTY);
+    if (!p)
+        return QDate();
+    // Its TZID is looked up as DTSTART's is: in the file's zones, then among libical's own.
+    icaltimetype tAt = icalproperty_get_recurrenceid(p);
+    if (icalparameter* pZoneId = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
+        const char* szZone = icalparameter_get_tzid(pZoneId);
+        icaltimezone* pZone = nullptr;
+        for (icalcomponent* c = pItem; c && !pZone; c = icalcomponent_get_parent(c))
+            pZone = icalcomponent_get_timezone(c, szZone);
+        if (!pZone)
+            pZone = icaltimezone_get_builtin_timezone(szZone);
+        if (pZone)
+            tAt = icaltime_set_timezone(&tAt, pZone);
+    }
+    return LocalOf(tAt, oZone).date();
+}
+
+bool IsSeries(icalcomponent* pItem)
+{
+    return icalcomponent_isa(pItem) == ICAL_VEVENT_COMPONENT
+           && (icalcomponent_get_first_property(pItem, ICAL_RRULE_PROPERTY)
+               || icalcomponent_get_first_property(pItem, ICAL_RECURRENCEID_PROPERTY));
+}
+
+QString IdList(const QList<long>& vIDs)
+{
+    QStringList vNumbers;
+    for (const long lID : vIDs)
+        vNumbers << QString::number(lID);
+    return vNumbers.join(QLatin1Char(','));
+}
 
 QString Quoted(const QString& sTitle, const QString& sUid)
 {
@@ -32,9 +84,8 @@ QString Quoted(const QString& sTitle, const QString& sUid)
 }
 
 // Notes arrive as plain text, or as HTML beside it; the table keeps RTF.
-QString NotesRtf(icalcomponent* pItem, const QString& sPlain)
+QString NotesRtf(const QString& sHtml, const QString& sPlain)
 {
-    const QString sHtml = XValue(pItem, cszAltDesc);
     if (sPlain.isEmpty() && sHtml.isEmpty())
         return QString();
     QTextDocument oDocument;
@@ -71,6 +122,8 @@ QString CalendarImportReport::Summary() const
                         .arg(Updated)
                         .arg(Unchanged)
                         .arg(Skipped.size());
+    if (Removed > 0)
+        sText += QStringLiteral("\nRemoved %1 cancelled occurrence(s).").arg(Removed);
     for (const QString& sLine : Skipped)
         sText += QStringLiteral("\nSkipped ") + sLine;
     for (const QString& sLine : Notes)
@@ -85,67 +138,87 @@ CalendarImport::CalendarImport(OdbcConnection& oConnection, const SqlDialect& oD
 {
 }
 
-IcalHandle CalendarImport::Parse(const QByteArray& baText)
-{
-    QByteArray baStart = baText.left(64).trimmed();
-    if (baStart.startsWith("\xEF\xBB\xBF"))
-        baStart = baStart.mid(3).trimmed();
-    if (!baStart.toUpper().startsWith("BEGIN:VCALENDAR"))
-        throw AppError(ErrorNumber::General, csSource,
-                       QStringLiteral("The file is not an iCalendar file: it does not begin with BEGIN:VCALENDAR. "
-                                      "Nothing was imported."));
-    IcalHandle pRoot(icalparser_parse_string(baText.constData()));
-    if (!pRoot)
-        throw AppError(ErrorNumber::General, csSource,
-                       QStringLiteral("The iCalendar file is incomplete: it ends before END:VCALENDAR, so it was "
-                                      "probably cut off. Nothing was imported."));
-    return pRoot;
-}
-
-QList<icalcomponent*> CalendarImport::Items(icalcomponent* pRoot)
-{
-    QList<icalcomponent*> vCalendars{pRoot};
-    if (icalcomponent_isa(pRoot) == ICAL_XROOT_COMPONENT) {
-        vCalendars.clear();
-        for (icalcomponent* p = icalcomponent_get_first_component(pRoot, ICAL_VCALENDAR_COMPONENT); p;
-             p = icalcomponent_get_next_component(pRoot, ICAL_VCALENDAR_COMPONENT))
-            vCalendars << p;
-    }
-    QList<icalcomponent*> vItems;
-    for (icalcomponent* pCalendar : vCalendars)
-        for (icalcomponent* p = icalcomponent_get_first_component(pCalendar, ICAL_ANY_COMPONENT); p;
-             p = icalcomponent_get_next_component(pCalendar, ICAL_ANY_COMPONENT))
-            vItems << p;
-    return vItems;
-}
+CalendarImport::~CalendarImport() = default;
 
 int CalendarImport::Repeating(const QByteArray& baText)
 {
-    const IcalHandle pRoot = Parse(baText);
-    int cRepeating = 0;
-    for (icalcomponent* pItem : Items(pRoot.get()))
-        if (icalcomponent_isa(pItem) == ICAL_VEVENT_COMPONENT
-            && icalcomponent_get_first_property(pItem, ICAL_RRULE_PROPERTY))
-            ++cRepeating;
-    return cRepeating;
+    // A changed occurrence counts where its series is not in the file.
+    QSet<QString> vSeries;
+    QSet<QString> vChanged;
+    IcalItemReader::Read(baText, [&](IcalHandle pItem) {
+        if (!IsSeries(pItem.get()))
+            return;
+        const QString sUid = FromIcal(icalcomponent_get_uid(pItem.get()));
+        (icalcomponent_get_first_property(pItem.get(), ICAL_RRULE_PROPERTY) ? vSeries : vChanged) << sUid;
+    });
+    return static_cast<int>(vSeries.size() + (vChanged - vSeries).size());
 }
 
 CalendarImportReport CalendarImport::Run(const QByteArray& baText, const CalendarImportOptions& oOptions)
 {
-    const IcalHandle pRoot = Parse(baText);
     m_Options = oOptions;
     m_Report = {};
     m_Ignored.clear();
+    m_Zone = QTimeZone::systemTimeZone();
     m_Connection.RunInTransaction([&] {
+        m_Links.Forget();
         m_Categories = Categories(m_Connection);
         m_Priorities = TextsOf(m_Connection, QStringLiteral("Priority"), QStringLiteral("Priority"));
         m_Sources = TextsOf(m_Connection, QStringLiteral("Source"), QStringLiteral("Source"));
-        for (icalcomponent* pItem : Items(pRoot.get()))
-            TakeItem(pItem);
+        // The statements go before the transaction ends, whichever way it ends.
+        const auto oRelease = qScopeGuard([&] {
+            m_Statements.clear();
+            m_Links.Forget();
+            m_Calendar.reset();
+        });
+        Read(baText);
     });
     m_Report.Ignored = m_Ignored.values();
     m_Report.Ignored.sort();
     return m_Report;
+}
+
+void CalendarImport::Read(const QByteArray& baText)
+{
+    m_Calendar.reset(icalcomponent_new_vcalendar());
+    m_Series.clear();
+    m_Overridden.clear();
+    m_Pending.clear();
+    m_Stored.clear();
+    m_Looked.clear();
+    // Each item hangs in the calendar while it is taken, so that its TZIDs find the file's zones.
+    IcalItemReader::Read(baText, [&](IcalHandle pItem) {
+        icalcomponent* p = pItem.release();
+        icalcomponent_add_component(m_Calendar.get(), p);
+        if (icalcomponent_isa(p) == ICAL_VTIMEZONE_COMPONENT)
+            return;
+        if (IsSeries(p)) {
+            m_Series << p;
+            return;
+        }
+        TakeItem(p);
+        icalcomponent_remove_component(m_Calendar.get(), p);
+        icalcomponent_free(p);
+    });
+    TakeSeries();
+    Flush();
+}
+
+void CalendarImport::TakeSeries()
+{
+    for (icalcomponent* p : std::as_const(m_Series))
+        if (const QDate dDay = OccurrenceDay(p, m_Zone); dDay.isValid())
+            m_Overridden << OccurrenceUid(FromIcal(icalcomponent_get_uid(p)), dDay);
+    // The series first, then their changed occurrences over them.
+    for (const bool bChanges : {false, true})
+        for (icalcomponent* p : std::as_const(m_Series))
+            if (OccurrenceDay(p, m_Zone).isValid() == bChanges)
+                TakeItem(p);
+}
+
+bool CalendarImport::InRange(const QDate& dDate) const
+{
+    return dDate >= m_Options.RepeatFrom && dDate <= m_Options.RepeatTo;
 }
 
 void CalendarImport::Skip(const Row& oRow, const QString& sReason)
@@ -157,8 +230,13 @@ void CalendarImport::NoteIgnored(icalcomponent* pItem)
 {
     for (icalproperty* p = icalcomponent_get_first_property(pItem, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(pItem, ICAL_ANY_PROPERTY))
-        if (const QByteArray baName = QByteArray(icalproperty_get_property_name(p)).toUpper(); !cvKept.contains(baName))
+    {
+        // By kind where it has one: the property's name as text is made anew on each call.
+        const icalproperty_kind eKind = icalproperty_isa(p);
+        const char* szName = eKind == ICAL_X_PROPERTY ? icalproperty_get_x_name(p) : icalproperty_kind_to_string(eKind);
+        if (const QByteArray baName = QByteArray(szName).toUpper(); !cvKept.contains(baName))
             m_Ignored << QString::fromUtf8(baName);
+    }
     for (icalcomponent* p = icalcomponent_get_first_component(pItem, ICAL_ANY_COMPONENT); p;
          p = icalcomponent_get_next_component(pItem, ICAL_ANY_COMPONENT))
         m_Ignored << FromIcal(icalcomponent_kind_to_string(icalcomponent_isa(p)));
@@ -204,14 +282,23 @@ void CalendarImport::TakeItem(icalcomponent* pItem)
         Skip(oRow, QStringLiteral("it has no UID"));
         return;
     }
+    if (const QDate dDay = OccurrenceDay(pItem, m_Zone); dDay.isValid() && icalcomponent_get_status(pItem) == ICAL_STATUS_CANCELLED) {
+        // A cancelled occurrence needs no text: it only takes away the row it made.
+        if (InRange(dDay)) {
+            oRow.Table = csAppointments;
+            oRow.Uid = OccurrenceUid(oRow.Uid, dDay);
+            oRow.Cancelled = true;
+            Queue(oRow);
+        }
+        return;
+    }
     if (oRow.Title.isEmpty()) {
         Skip(oRow, QStringLiteral("it has no text (SUMMARY)"));
         return;
     }
     NoteIgnored(pItem);
     oRow.PlainNotes = FromIcal(icalcomponent_get_description(pItem));
-    const QString sNotes = NotesRtf(pItem, oRow.PlainNotes);
-    oRow.Given.append({QStringLiteral("Notes"), sNotes.isEmpty() ? NullValue() : QVariant(sNotes)});
+    oRow.HtmlNotes = XValue(pItem, cszAltDesc);
     if (eKind == ICAL_VEVENT_COMPONENT)
         TakeEvent(pItem, oRow);
     else
@@ -240,44 +327,62 @@ void CalendarImport::TakeEvent(icalcomponent* pItem, const Row& oBase)
         return;
     }
     const auto fnTakeAt = [&](Row oAt, const icaltimetype& tAt) {
-        const QDateTime dtAt = LocalOf(tAt);
+        const QDateTime dtAt = LocalOf(tAt, m_Zone);
         if (!TakeDate(oAt, QStringLiteral("AptDate"), dtAt.date(), oAt.Given))
             return;
         oAt.Given.append({QStringLiteral("AptTime"), tAt.is_date ? NullValue() : QVariant(dtAt.time())});
-        Take(oAt);
+        Queue(oAt);
     };
+    const QDate dOccurrence = OccurrenceDay(pItem, m_Zone);
     icalproperty* pRule = icalcomponent_get_first_property(pItem, ICAL_RRULE_PROPERTY);
-    if (!pRule) {
+    if (!pRule && !dOccurrence.isValid()) {
         fnTakeAt(oRow, tStart);
         return;
     }
-    const QString sRule = FromIcal(icalproperty_get_value_as_string(pRule));
     if (!m_Options.RepeatFrom.isValid() || !m_Options.RepeatTo.isValid()) {
-        Skip(oRow, QStringLiteral("it repeats (RRULE:%1); import it with a range of days to take its occurrences")
-                       .arg(sRule));
+        Skip(oRow, pRule ? QStringLiteral("it repeats (RRULE:%1); import it with a range of days to take its occurrences")
+                               .arg(FromIcal(icalproperty_get_value_as_string(pRule)))
+                         : QStringLiteral("it changes one occurrence (RECURRENCE-ID) of a repeating appointment; "
+                                          "import it with a range of days to take it"));
         return;
     }
+    if (dOccurrence.isValid()) {
+        // A changed occurrence takes the place of the one it stands for, under its link.
+        if (InRange(dOccurrence)) {
+            oRow.Uid = OccurrenceUid(oRow.Uid, dOccurrence);
+            fnTakeAt(oRow, tStart);
+        }
+        return;
+    }
+    TakeOccurrences(pItem, oRow, tStart, fnTakeAt);
+}
+
+void CalendarImport::TakeOccurrences(icalcomponent* pItem, const Row& oRow, const icaltimetype& tStart,
+                                     const std::function<void(Row, const icaltimetype&)>& fnTakeAt)
+{
+    icalproperty* pRule = icalcomponent_get_first_property(pItem, ICAL_RRULE_PROPERTY);
     QList<icaltimetype> vExcluded;
     for (icalproperty* p = icalcomponent_get_first_property(pItem, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(pItem, ICAL_EXDATE_PROPERTY))
         vExcluded << icalproperty_get_exdate(p);
     icalrecur_iterator* pNext = icalrecur_iterator_new(icalproperty_get_rrule(pRule), tStart);
     if (!pNext) {
-        Skip(oRow, QStringLiteral("its rule of repetition cannot be read (RRULE:%1)").arg(sRule));
+        Skip(oRow, QStringLiteral("its rule of repetition cannot be read (RRULE:%1)")
+                       .arg(FromIcal(icalproperty_get_value_as_string(pRule))));
         return;
     }
     for (icaltimetype tAt = icalrecur_iterator_next(pNext); !icaltime_is_null_time(tAt);
          tAt = icalrecur_iterator_next(pNext)) {
-        const QDate dAt = LocalOf(tAt).date();
+        const QDate dAt = LocalOf(tAt, m_Zone).date();
         if (dAt > m_Options.RepeatTo)
             break;
         const bool bExcluded = std::any_of(vExcluded.cbegin(), vExcluded.cend(), [&](const icaltimetype& tEx) {
             return icaltime_compare_date_only(tEx, tAt) == 0;
         });
-        if (dAt < m_Options.RepeatFrom || bExcluded)
-            continue;
         Row oAt = oRow;
-        oAt.Uid += QLatin1Char('/') + dAt.toString(QStringLiteral("yyyyMMdd"));
+        oAt.Uid = OccurrenceUid(oRow.Uid, dAt);
+        if (!InRange(dAt) || bExcluded || m_Overridden.contains(oAt.Uid))
+            continue;
         fnTakeAt(oAt, tAt);
     }
     icalrecur_iterator_free(pNext);
@@ -307,12 +412,12 @@ void CalendarImport::TakeTodo(icalcomponent* pItem, Row oRow)
     oRow.Given.append({QStringLiteral("Description"), Shortened(oRow.Title, oRow.Title, ColumnWidth::TaskDescription)});
     oRow.Given.append({QStringLiteral("Project"), Shortened(oRow.Title, sProject, ColumnWidth::ProjectName)});
     oRow.Given.append({QStringLiteral("Assigned"), sAssigned});
-    const QString sScope = XValue(pItem, cszScope);
-    oRow.Given.append({QStringLiteral("Scope"), sScope.isNull() ? NullValue() : QVariant(Shortened(oRow.Title, sScope, ColumnWidth::TaskScope))});
+    const QVariant vScope = XText(pItem, cszScope);
+    oRow.Given.append({QStringLiteral("Scope"), IsNull(vScope) ? vScope : QVariant(Shortened(oRow.Title, vScope.toString(), ColumnWidth::TaskScope))});
     const icaltimetype tStart = icalcomponent_get_dtstart(pItem);
     const icaltimetype tDue = icalcomponent_get_due(pItem);
-    if (!TakeDate(oRow, QStringLiteral("Start"), icaltime_is_null_time(tStart) ? QDate() : LocalOf(tStart).date(), oRow.Given)
-        || !TakeDate(oRow, QStringLiteral("Complete"), icaltime_is_null_time(tDue) ? QDate() : LocalOf(tDue).date(), oRow.Given))
+    if (!TakeDate(oRow, QStringLiteral("Start"), icaltime_is_null_time(tStart) ? QDate() : LocalOf(tStart, m_Zone).date(), oRow.Given)
+        || !TakeDate(oRow, QStringLiteral("Complete"), icaltime_is_null_time(tDue) ? QDate() : LocalOf(tDue, m_Zone).date(), oRow.Given))
         return;
 
     QString sStatus = XValue(pItem, cszStatus);
@@ -341,82 +446,148 @@ void CalendarImport::TakeTodo(icalcomponent* pItem, Row oRow)
         oRow.Defaults.append({QStringLiteral("Source"), m_Sources.value(0)});
 
     if (icalproperty* p = icalcomponent_get_first_property(pItem, ICAL_CREATED_PROPERTY)) {
-        if (!TakeDate(oRow, QStringLiteral("Created"), LocalOf(icalproperty_get_created(p)).date(), oRow.Given))
+        if (!TakeDate(oRow, QStringLiteral("Created"), LocalOf(icalproperty_get_created(p), m_Zone).date(), oRow.Given))
             return;
     } else {
         oRow.Defaults.append({QStringLiteral("Created"), ProgramClock::Today()});
     }
-    Take(oRow);
+    Queue(oRow);
 }
 
-std::optional<long> CalendarImport::RowFor(const Row& oRow, std::optional<CalendarLinks::Link>& oLink)
+void CalendarImport::Queue(Row oRow)
 {
-    std::optional<long> lRowID = m_Links.OwnRow(oRow.Table, oRow.Uid);
-    if (!lRowID && (oLink = m_Links.Find(oRow.Table, oRow.Uid)))
-        lRowID = oLink->RowID;
-    if (!lRowID)
-        return std::nullopt;
+    m_Pending.append(std::move(oRow));
+    if (m_Pending.size() >= kRowsPerBatch)
+        Flush();
+}
+
+void CalendarImport::Flush()
+{
+    QHash<QString, QList<long>> vIDs;
+    for (const Row& oRow : std::as_const(m_Pending))
+        if (const std::optional<long> lRowID = RowIdOf(oRow, m_Links.Find(oRow.Table, oRow.Uid)))
+            vIDs[oRow.Table] << *lRowID;
+    for (auto it = vIDs.cbegin(); it != vIDs.cend(); ++it)
+        ReadStored(it.key(), *it);
+    for (const Row& oRow : std::as_const(m_Pending))
+        Take(oRow);
+    m_Links.Write();
+    m_Pending.clear();
+    m_Stored.clear();
+    m_Looked.clear();
+}
+
+std::optional<long> CalendarImport::RowIdOf(const Row& oRow, const std::optional<CalendarLinks::Link>& oLink)
+{
+    // A link wins over the own UID: it leads to the row made again after the first was deleted.
+    return oLink ? std::optional<long>(oLink->RowID) : m_Links.OwnRow(oRow.Table, oRow.Uid);
+}
+
+void CalendarImport::ReadStored(const QString& sTable, const QList<long>& vIDs)
+{
+    const QString sColumns = cvStoredColumns.value(sTable);
+    const QStringList vColumns = sColumns.split(QStringLiteral(", "));
+    QHash<long, Stored>& vStored = m_Stored[sTable];
+    m_Looked[sTable].unite(QSet<long>(vIDs.cbegin(), vIDs.cend()));
     auto pStatement = m_Connection.NewStatement();
-    pStatement->Execute(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?").arg(oRow.Table),
-                        {static_cast<qlonglong>(*lRowID)});
-    std::vector<QVariant> vCount;
+    for (qsizetype i = 0; i < vIDs.size(); i += kRowsPerBatch) {
+        pStatement->Execute(QStringLiteral("SELECT ID, %1 FROM %2 WHERE ID IN (%3)")
+                                .arg(sColumns, sTable, IdList(vIDs.mid(i, kRowsPerBatch))));
+        std::vector<QVariant> vRow;
+        while (pStatement->NextRow(vRow)) {
+            Stored& vValues = vStored[static_cast<long>(vRow.front().toLongLong())];
+            for (qsizetype c = 0; c < vColumns.size(); ++c)
+                vValues.insert(vColumns.at(c), vRow.at(c + 1));
+        }
+    }
+}
+
+const CalendarImport::Stored* CalendarImport::StoredRow(const QString& sTable, long lRowID)
+{
+    if (!m_Looked.value(sTable).contains(lRowID))
+        ReadStored(sTable, {lRowID});
+    const QHash<long, Stored>& vStored = m_Stored[sTable];
+    const auto it = vStored.constFind(lRowID);
     // A row deleted since is made again.
-    return pStatement->NextRow(vCount) && vCount.front().toLongLong() > 0 ? lRowID : std::nullopt;
+    return it != vStored.constEnd() ? &*it : nullptr;
 }
 
 void CalendarImport::Take(const Row& oRow)
 {
-    std::optional<CalendarLinks::Link> oLink;
-    const std::optional<long> lRowID = RowFor(oRow, oLink);
-    if (!lRowID) {
-        m_Links.Save(oRow.Table, oRow.Uid, {Insert(oRow), oRow.Sequence});
-        ++m_Report.Added;
-        return;
-    }
-    if (oLink && oRow.Sequence < oLink->Sequence) {
+    const std::optional<CalendarLinks::Link> oLink = m_Links.Find(oRow.Table, oRow.Uid);
+    const std::optional<long> lRowID = RowIdOf(oRow, oLink);
+    const Stored* pStored = lRowID ? StoredRow(oRow.Table, *lRowID) : nullptr;
+    if (pStored && oLink && oRow.Sequence < oLink->Sequence) {
         Skip(oRow, QStringLiteral("it is older (SEQUENCE %1) than the one imported before (SEQUENCE %2)")
                        .arg(oRow.Sequence)
                        .arg(oLink->Sequence));
         return;
     }
-    if (!Differs(oRow, *lRowID)) {
+    if (oRow.Cancelled) {
+        if (pStored) {
+            Remove(oRow, *lRowID);
+            ++m_Report.Removed;
+        }
+        m_Links.Remove(oRow.Table, oRow.Uid);
+        return;
+    }
+    if (!pStored) {
+        const Fields vFields = Written(oRow, true);
+        const long lNewID = Insert(oRow.Table, vFields);
+        m_Links.Save(oRow.Table, oRow.Uid, {lNewID, oRow.Sequence});
+        Stored& vValues = m_Stored[oRow.Table][lNewID];
+        for (const auto& [sColumn, vValue] : vFields)
+            vValues.insert(sColumn, vValue);
+        m_Looked[oRow.Table] << lNewID;
+        ++m_Report.Added;
+        return;
+    }
+    if (!Differs(oRow, *pStored)) {
         ++m_Report.Unchanged;
     } else {
-        Update(oRow, *lRowID);
+        const Fields vFields = Written(oRow, false);
+        Update(oRow.Table, vFields, *lRowID);
+        Stored& vValues = m_Stored[oRow.Table][*lRowID];
+        for (const auto& [sColumn, vValue] : vFields)
+            vValues.insert(sColumn, vValue);
         ++m_Report.Updated;
     }
-    if (oLink && oLink->Sequence != oRow.Sequence)
+    // This database's own items get a link too, so that an older copy is known later.
+    if (!oLink || oLink->Sequence != oRow.Sequence)
         m_Links.Save(oRow.Table, oRow.Uid, {*lRowID, oRow.Sequence});
 }
 
-bool CalendarImport::Differs(const Row& oRow, long lRowID)
+bool CalendarImport::Differs(const Row& oRow, const Stored& vStored) const
 {
-    QStringList vColumns;
-    for (const auto& oField : oRow.Given)
-        vColumns << oField.first;
-    auto pStatement = m_Connection.NewStatement();
-    pStatement->Execute(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(vColumns.join(QStringLiteral(", ")), oRow.Table),
-                        {static_cast<qlonglong>(lRowID)});
-    std::vector<QVariant> vStored;
-    if (!pStatement->NextRow(vStored))
-        return true;
-    for (qsizetype i = 0; i < oRow.Given.size(); ++i) {
-        const auto& [sColumn, vGiven] = oRow.Given.at(i);
-        // Notes are compared as the text the file carries: RTF has many spellings of one text.
-        if (sColumn == QLatin1String("Notes")) {
-            if (RtfReader::PlainText(IsNull(vStored.at(i)) ? QString() : vStored.at(i).toString()).trimmed()
-                != oRow.PlainNotes.trimmed())
-                return true;
-        } else if (!Same(sColumn, vStored.at(i), vGiven)) {
+    for (const auto& [sColumn, vGiven] : oRow.Given)
+        if (!Same(sColumn, vStored.value(sColumn), vGiven))
             return true;
-        }
-    }
-    return false;
+    // Notes are compared as the text the file carries: RTF has many spellings of one text.
+    const QVariant vNotes = vStored.value(QStringLiteral("Notes"));
+    return RtfReader::PlainText(IsNull(vNotes) ? QString() : vNotes.toString()).trimmed() != oRow.PlainNotes.trimmed();
 }
 
-long CalendarImport::Insert(const Row& oRow)
+CalendarImport::Fields CalendarImport::Written(const Row& oRow, bool bNew)
 {
-    const Fields vFields = oRow.Given + oRow.Defaults;
+    // Made only for rows written: the RTF of a note costs more than the rest of a row.
+    const QString sNotes = NotesRtf(oRow.HtmlNotes, oRow.PlainNotes);
+    Fields vFields = bNew ? oRow.Given + oRow.Defaults : oRow.Given;
+    vFields.append({QStringLiteral("Notes"), sNotes.isEmpty() ? NullValue() : QVariant(sNotes)});
+    return vFields;
+}
+
+OdbcStatement& CalendarImport::Statement(const QString& sSQL)
+{
+    std::shared_ptr<OdbcStatement>& pStatement = m_Statements[sSQL];
+    if (!pStatement) {
+        pStatement = m_Connection.NewStatement();
+        pStatement->Prepare(sSQL);
+    }
+    return *pStatement;
+}
+
+long CalendarImport::Insert(const QString& sTable, const Fields& vFields)
+{
     QStringList vColumns;
     QStringList vMarks;
     QVariantList vValues;
@@ -425,26 +596,32 @@ long CalendarImport::Insert(const Row& oRow)
         vMarks << QStringLiteral("?");
         vValues << vValue;
     }
-    auto pStatement = m_Connection.NewStatement();
-    pStatement->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(oRow.Table, vColumns.join(QStringLiteral(", ")), vMarks.join(QStringLiteral(", "))),
-                        vValues);
-    pStatement->Execute(m_Dialect.NewIdQuery());
+    Statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(sTable, vColumns.join(QStringLiteral(", ")), vMarks.join(QStringLiteral(", "))))
+        .ExecutePrepared(vValues);
+    OdbcStatement& oNewId = Statement(m_Dialect.NewIdQuery());
+    oNewId.ExecutePrepared({});
     std::vector<QVariant> vRow;
-    if (!pStatement->NextRow(vRow))
+    if (!oNewId.NextRow(vRow))
         throw AppError(ErrorNumber::General, csSource, QStringLiteral("The new row's number could not be read back."));
     return static_cast<long>(vRow.front().toLongLong());
 }
 
-void CalendarImport::Update(const Row& oRow, long lRowID)
+void CalendarImport::Update(const QString& sTable, const Fields& vFields, long lRowID)
 {
     QStringList vSets;
     QVariantList vValues;
-    for (const auto& [sColumn, vValue] : oRow.Given) {
+    for (const auto& [sColumn, vValue] : vFields) {
         vSets << sColumn + QStringLiteral(" = ?");
         vValues << vValue;
     }
     vValues << static_cast<qlonglong>(lRowID);
-    m_Connection.NewStatement()->Execute(
-        QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(oRow.Table, vSets.join(QStringLiteral(", "))), vValues);
+    Statement(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(sTable, vSets.join(QStringLiteral(", "))))
+        .ExecutePrepared(vValues);
+}
+
+void CalendarImport::Remove(const Row& oRow, long lRowID)
+{
+    Statement(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(oRow.Table)).ExecutePrepared({static_cast<qlonglong>(lRowID)});
+    m_Stored[oRow.Table].remove(lRowID);
 }

@@ -18,6 +18,24 @@ QString Prefix(const QString& sMark, const QString& sTable)
 
 CalendarLinks::CalendarLinks(OdbcConnection& oConnection) : m_Connection(oConnection) {}
 
+CalendarLinks::~CalendarLinks() = default;
+
+void CalendarLinks::Forget()
+{
+    m_Mark.clear();
+    m_Links.clear();
+    m_New.clear();
+}
+
+OdbcStatement& CalendarLinks::Prepared(std::unique_ptr<OdbcStatement>& pStatement, const QString& sSQL)
+{
+    if (!pStatement) {
+        pStatement = m_Connection.NewStatement();
+        pStatement->Prepare(sSQL);
+    }
+    return *pStatement;
+}
+
 const QString& CalendarLinks::Mark()
 {
     if (!m_Mark.isEmpty())
@@ -68,23 +86,67 @@ QHash<long, std::pair<QString, int>> CalendarLinks::ExportedAs(const QString& sT
     return vLinks;
 }
 
+QHash<QString, CalendarLinks::Link>& CalendarLinks::LinksOf(const QString& sTable)
+{
+    const auto it = m_Links.find(sTable);
+    if (it != m_Links.end())
+        return *it;
+    QHash<QString, Link>& vLinks = m_Links[sTable];
+    auto pStatement = m_Connection.NewStatement();
+    pStatement->Execute(QStringLiteral("SELECT UID, RowID, LastSequence FROM CalendarLinks WHERE LinkTable = ?"),
+                        {sTable});
+    std::vector<QVariant> vRow;
+    while (pStatement->NextRow(vRow))
+        vLinks.insert(vRow.at(0).toString(), {static_cast<long>(vRow.at(1).toLongLong()), vRow.at(2).toInt()});
+    return vLinks;
+}
+
 std::optional<CalendarLinks::Link> CalendarLinks::Find(const QString& sTable, const QString& sUid)
 {
-    auto pStatement = m_Connection.NewStatement();
-    pStatement->Execute(
-        QStringLiteral("SELECT RowID, LastSequence FROM CalendarLinks WHERE LinkTable = ? AND UID = ?"),
-        {sTable, sUid});
-    std::vector<QVariant> vRow;
-    if (!pStatement->NextRow(vRow))
-        return std::nullopt;
-    return Link{static_cast<long>(vRow.at(0).toLongLong()), vRow.at(1).toInt()};
+    const QHash<QString, Link>& vLinks = LinksOf(sTable);
+    const auto it = vLinks.constFind(sUid);
+    return it != vLinks.constEnd() ? std::optional<Link>(*it) : std::nullopt;
 }
 
 void CalendarLinks::Save(const QString& sTable, const QString& sUid, const Link& oLink)
 {
+    QHash<QString, Link>& vLinks = LinksOf(sTable);
+    QHash<QString, Link>& vNew = m_New[sTable];
+    if (vLinks.contains(sUid) && !vNew.contains(sUid))
+        Prepared(m_Update, QStringLiteral("UPDATE CalendarLinks SET RowID = ?, LastSequence = ? WHERE LinkTable = ? AND UID = ?"))
+            .ExecutePrepared({static_cast<qlonglong>(oLink.RowID), oLink.Sequence, sTable, sUid});
+    else
+        vNew.insert(sUid, oLink);
+    vLinks.insert(sUid, oLink);
+}
+
+void CalendarLinks::Remove(const QString& sTable, const QString& sUid)
+{
+    if (!LinksOf(sTable).remove(sUid) || m_New[sTable].remove(sUid))
+        return;
+    Prepared(m_Delete, QStringLiteral("DELETE FROM CalendarLinks WHERE LinkTable = ? AND UID = ?")).ExecutePrepared({sTable, sUid});
+}
+
+void CalendarLinks::Write()
+{
+    // Many rows an INSERT, well within the engines' limits on "?" marks.
+    constexpr qsizetype kRowsPerInsert = 200;
+    const QString sRow = QStringLiteral("(?, ?, ?, ?)");
     auto pStatement = m_Connection.NewStatement();
-    pStatement->Execute(QStringLiteral("DELETE FROM CalendarLinks WHERE LinkTable = ? AND UID = ?"), {sTable, sUid});
-    pStatement->Execute(
-        QStringLiteral("INSERT INTO CalendarLinks (LinkTable, RowID, UID, LastSequence) VALUES (?, ?, ?, ?)"),
-        {sTable, static_cast<qlonglong>(oLink.RowID), sUid, oLink.Sequence});
+    for (auto itTable = m_New.cbegin(); itTable != m_New.cend(); ++itTable) {
+        QStringList vRows;
+        QVariantList vValues;
+        for (auto it = itTable->cbegin(); it != itTable->cend(); ++it) {
+            vRows << sRow;
+            vValues << itTable.key() << static_cast<qlonglong>(it->RowID) << it.key() << it->Sequence;
+            if (vRows.size() == kRowsPerInsert || std::next(it) == itTable->cend()) {
+                pStatement->Execute(QStringLiteral("INSERT INTO CalendarLinks (LinkTable, RowID, UID, LastSequence) VALUES ")
+                                        + vRows.join(QStringLiteral(", ")),
+                                    vValues);
+                vRows.clear();
+                vValues.clear();
+            }
+        }
+    }
+    m_New.clear();
 }

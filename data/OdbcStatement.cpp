@@ -140,6 +140,37 @@ OdbcStatement::~OdbcStatement()
 
 void OdbcStatement::Execute(const QString& sSQL, const QVariantList& vParams)
 {
+    Reset();
+    m_bPrepared = false;
+    BindParams(vParams);
+    // Forward only: the drivers then read step by step (SQLite) or through a server cursor a
+    // block at a time (PostgreSQL), instead of holding the whole result.
+    SQLSetStmtAttr(m_Stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+    QByteArray vSQL = sSQL.toUtf8();
+    Finish(m_Connection.Call(
+        [&] { return SQLExecDirect(m_Stmt, reinterpret_cast<SQLCHAR*>(vSQL.data()), SQL_NTS); }, SQL_HANDLE_STMT,
+        m_Stmt));
+}
+
+void OdbcStatement::Prepare(const QString& sSQL)
+{
+    Reset();
+    SQLSetStmtAttr(m_Stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+    QByteArray vSQL = sSQL.toUtf8();
+    m_Connection.Check(SQLPrepare(m_Stmt, reinterpret_cast<SQLCHAR*>(vSQL.data()), SQL_NTS), SQL_HANDLE_STMT, m_Stmt);
+    m_bPrepared = true;
+}
+
+void OdbcStatement::ExecutePrepared(const QVariantList& vParams)
+{
+    Q_ASSERT(m_bPrepared);
+    Reset();
+    BindParams(vParams);
+    Finish(m_Connection.Call([&] { return SQLExecute(m_Stmt); }, SQL_HANDLE_STMT, m_Stmt));
+}
+
+void OdbcStatement::Reset()
+{
     SQLFreeStmt(m_Stmt, SQL_CLOSE);
     SQLFreeStmt(m_Stmt, SQL_UNBIND);
     SQLFreeStmt(m_Stmt, SQL_RESET_PARAMS);
@@ -148,7 +179,19 @@ void OdbcStatement::Execute(const QString& sSQL, const QVariantList& vParams)
     m_Done = true;
     m_RowsFetched = 0;
     m_NextInBlock = 0;
+}
 
+void OdbcStatement::Finish(SQLRETURN rc)
+{
+    if (rc != SQL_NO_DATA)
+        m_Connection.Check(rc, SQL_HANDLE_STMT, m_Stmt);
+    DescribeColumns();
+    if (!m_Columns.isEmpty())
+        BindColumns();
+}
+
+void OdbcStatement::BindParams(const QVariantList& vParams)
+{
     // Every buffer exists before the first bind, so none moves while the driver points at it.
     m_ParamBuffers.assign(vParams.size(), {});
     m_ParamIndicators.assign(vParams.size(), 0);
@@ -210,19 +253,6 @@ void OdbcStatement::Execute(const QString& sSQL, const QVariantList& vParams)
                                             static_cast<SQLLEN>(vBuffer.size()), &lIndicator),
                            SQL_HANDLE_STMT, m_Stmt);
     }
-
-    // Forward only: the drivers then read step by step (SQLite) or through a server cursor a
-    // block at a time (PostgreSQL), instead of holding the whole result.
-    SQLSetStmtAttr(m_Stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
-    QByteArray vSQL = sSQL.toUtf8();
-    const SQLRETURN rc = m_Connection.Call(
-        [&] { return SQLExecDirect(m_Stmt, reinterpret_cast<SQLCHAR*>(vSQL.data()), SQL_NTS); }, SQL_HANDLE_STMT,
-        m_Stmt);
-    if (rc != SQL_NO_DATA)
-        m_Connection.Check(rc, SQL_HANDLE_STMT, m_Stmt);
-    DescribeColumns();
-    if (!m_Columns.isEmpty())
-        BindColumns();
 }
 
 qint64 OdbcStatement::RowsAffected() const

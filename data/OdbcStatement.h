@@ -40,6 +40,9 @@ public:
 
     // Parameters are QVariants; a Null (NullValue()) or invalid one is bound as SQL NULL.
     void Execute(const QString& sSQL, const QVariantList& vParams = {});
+    // A statement run many times is prepared once, then executed with each set of values.
+    void Prepare(const QString& sSQL);
+    void ExecutePrepared(const QVariantList& vParams);
     qint64 RowsAffected() const;
 
     const QVector<OdbcColumn>& Columns() const { return m_Columns; }
@@ -63,6 +66,9 @@ public:
 private:
     struct BoundColumn;
 
+    void Reset();
+    void BindParams(const QVariantList& vParams);
+    void Finish(SQLRETURN rc);
     void DescribeColumns();
     void BindColumns();
     void BindBuffers();
@@ -87,5 +93,6 @@ private:
     SQLULEN m_RowsFetched = 0;
     SQLULEN m_NextInBlock = 0;
     bool m_Done = true;
+    bool m_bPrepared = false;
     std::string m_WholeText;
 };

@@ -3,6 +3,7 @@
 #include "calendar/CalendarImport.h"
 #include "data/DemoData.h"
 #include "data/NullValue.h"
+#include "data/OdbcStatement.h"
 #include "data/SqlDialect.h"
 #include "reports/RtfReader.h"
 #include "tests/support/PinnedClock.h"
@@ -79,10 +80,40 @@ cal.add_component(t)
 open(sys.argv[1], 'wb').write(cal.to_ical())
 )";
 
-QByteArray RunPython(const char* szScript, const QString& sFile)
+// A weekly series of five Mondays in March from 2026-03-02 at 09:00 (UTC), its changed
+// occurrences ahead of it or after it (argv[2]): the second moved to Tuesday 11:00 with a
+// text of its own, and the days given in argv[3] (yyyymmdd, comma-separated) cancelled.
+const char* const cszSeriesWriter = R"(
+import icalendar, sys, datetime, pytz
+first = sys.argv[2] == 'first'
+cancelled = [d for d in sys.argv[3].split(',') if d]
+cal = icalendar.Calendar()
+cal.add('prodid', '-//Other program//EN')
+cal.add('version', '2.0')
+def at(day, hour):
+    return datetime.datetime(2026, 3, day, hour, 0, tzinfo=pytz.utc)
+series = icalendar.Event()
+series.add('uid', 'series@other'); series.add('summary', 'Team meeting')
+series.add('dtstart', at(2, 9)); series.add('rrule', {'freq': 'weekly', 'count': 5})
+changes = []
+moved = icalendar.Event()
+moved.add('uid', 'series@other'); moved.add('summary', 'Team meeting, moved')
+moved.add('recurrence-id', at(9, 9)); moved.add('dtstart', at(10, 11)); moved.add('sequence', 1)
+changes.append(moved)
+for d in cancelled:
+    gone = icalendar.Event()
+    gone.add('uid', 'series@other'); gone.add('recurrence-id', at(int(d[6:]), 9)); gone.add('status', 'CANCELLED')
+    gone.add('dtstart', at(int(d[6:]), 9)); gone.add('sequence', 1)
+    changes.append(gone)
+for c in (changes + [series] if first else [series] + changes):
+    cal.add_component(c)
+open(sys.argv[1], 'wb').write(cal.to_ical())
+)";
+
+QByteArray RunPython(const char* szScript, const QString& sFile, const QStringList& vArguments = {})
 {
     QProcess oPython;
-    oPython.start(csPython, {QStringLiteral("-c"), QString::fromUtf8(szScript), sFile});
+    oPython.start(csPython, QStringList{QStringLiteral("-c"), QString::fromUtf8(szScript), sFile} + vArguments);
     if (!oPython.waitForFinished(-1) || oPython.exitCode() != 0)
         qWarning("python: %s", oPython.readAllStandardError().constData());
     return oPython.readAllStandardOutput();
@@ -149,8 +180,6 @@ QStringList Rows(const TestDatabase& oDb, const QString& sTable)
     {
         QStringList vCells = sRow.split(QLatin1Char('|'));
         const QString sNotes = vCells.takeLast();
-        // iCalendar has no empty value: an empty text comes back as Null.
-        vCells.replaceInStrings(QRegularExpression(QStringLiteral("^$")), QStringLiteral("<null>"));
         vCells << (sNotes == QLatin1String("<null>") ? QString() : RtfReader::PlainText(sNotes).trimmed());
         vRows << vCells.join(QLatin1Char('|'));
     }
@@ -195,6 +224,13 @@ private Q_SLOTS:
     void import_refusesBadInput();
     void import_reportsWhatItSkips_data();
     void import_reportsWhatItSkips();
+    void import_takesChangedOccurrences_data();
+    void import_takesChangedOccurrences();
+    void import_skipsOlderCopyOfOwnItem();
+    void import_takesManyItemsOnce_data();
+    void import_takesManyItemsOnce();
+    void import_writesNothingWhenTheDatabaseRefuses_data();
+    void import_writesNothingWhenTheDatabaseRefuses();
 
 private:
     QTemporaryDir m_Dir;
@@ -410,6 +446,173 @@ void tst_CalendarExchange::import_reportsWhatItSkips()
     QVERIFY2(oReport.Summary().contains(reason), qPrintable(oReport.Summary()));
     QCOMPARE(oReport.Added, added);
     QCOMPARE(oDb.Count(QStringLiteral("Appointments")) + oDb.Count(QStringLiteral("Tasks")), added);
+}
+
+void tst_CalendarExchange::import_takesChangedOccurrences_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::newRow("changes after the series") << QStringLiteral("last");
+    QTest::newRow("changes ahead of the series") << QStringLiteral("first");
+}
+
+// A changed occurrence replaces the one it stands for, a cancelled one takes it away, and
+// each occurrence keeps its row from one import to the next.
+void tst_CalendarExchange::import_takesChangedOccurrences()
+{
+    QFETCH(QString, order);
+    const PinnedClock oClock;
+    const auto fnFile = [&](const QString& sName, const QString& sCancelled) {
+        const QString sFile = m_Dir.filePath(sName);
+        RunPython(cszSeriesWriter, sFile, {order, sCancelled});
+        QFile oFile(sFile);
+        return oFile.open(QIODevice::ReadOnly) ? oFile.readAll() : QByteArray();
+    };
+    const QByteArray baText = fnFile(QStringLiteral("series-%1.ics").arg(order), QStringLiteral("20260316"));
+    QVERIFY(baText.contains("RECURRENCE-ID"));
+    TestDatabase oDb;
+    FillPickTables(oDb);
+    CalendarImportOptions oOptions;
+    oOptions.RepeatFrom = QDate(2026, 3, 1);
+    oOptions.RepeatTo = QDate(2026, 3, 31);
+    QCOMPARE(CalendarImport::Repeating(baText), 1);
+    CalendarImportReport oReport = Import(oDb, baText, oOptions);
+    QVERIFY2(oReport.Skipped.isEmpty(), qPrintable(oReport.Summary()));
+    QCOMPARE(oReport.Added, 4);
+    const QStringList vRows{QStringLiteral("2026-03-02|10:00:00.000|Team meeting|<null>|"),
+                            QStringLiteral("2026-03-10|12:00:00.000|Team meeting, moved|<null>|"),
+                            QStringLiteral("2026-03-23|10:00:00.000|Team meeting|<null>|"),
+                            QStringLiteral("2026-03-30|11:00:00.000|Team meeting|<null>|")};
+    QCOMPARE(Rows(oDb, QStringLiteral("Appointments")), vRows);
+
+    oReport = Import(oDb, baText, oOptions);
+    QCOMPARE(oReport.Added, 0);
+    QCOMPARE(oReport.Unchanged, 4);
+    QCOMPARE(Rows(oDb, QStringLiteral("Appointments")), vRows);
+
+    // Cancelled later, an occurrence taken before goes again.
+    oReport = Import(oDb, fnFile(QStringLiteral("series-%1-later.ics").arg(order), QStringLiteral("20260316,20260323")),
+                     oOptions);
+    QCOMPARE(oReport.Removed, 1);
+    QCOMPARE(oReport.Added, 0);
+    QVERIFY2(oReport.Summary().contains(QLatin1String("Removed 1 cancelled")), qPrintable(oReport.Summary()));
+    QCOMPARE(Rows(oDb, QStringLiteral("Appointments")), (QStringList{vRows.at(0), vRows.at(1), vRows.at(3)}));
+}
+
+// An item this database exported comes back with a newer SEQUENCE: that one is kept, and the
+// older copy, imported after it, changes nothing.
+void tst_CalendarExchange::import_skipsOlderCopyOfOwnItem()
+{
+    const PinnedClock oClock;
+    TestDatabase oDb;
+    FillOffice(oDb);
+    const QByteArray baOlder = ExportAll(oDb);
+    QByteArray baNewer = baOlder;
+    baNewer.replace("SUMMARY:Draft the plan", "SUMMARY:Draft it");
+    const qsizetype iSequence = baNewer.lastIndexOf("SEQUENCE:0", baNewer.indexOf("SUMMARY:Draft it"));
+    baNewer.replace(iSequence, 10, "SEQUENCE:2");
+
+    CalendarImportReport oReport = Import(oDb, baNewer);
+    QCOMPARE(oReport.Updated, 1);
+    QCOMPARE(oReport.Added, 0);
+    oReport = Import(oDb, baOlder);
+    QCOMPARE(oReport.Skipped.size(), 1);
+    QVERIFY2(oReport.Skipped.front().contains(QLatin1String("older (SEQUENCE 0) than the one imported before (SEQUENCE 2)")),
+             qPrintable(oReport.Summary()));
+    QCOMPARE(oReport.Unchanged, 5);
+    QCOMPARE(oDb.Count(QStringLiteral("Tasks")), 3);
+    QCOMPARE(Rows(oDb, QStringLiteral("Tasks")).filter(QStringLiteral("Draft it")).size(), 1);
+    // Exported again, it carries the SEQUENCE it came back with.
+    QVERIFY(ExportAll(oDb).contains("SEQUENCE:2"));
+}
+
+void tst_CalendarExchange::import_takesManyItemsOnce_data()
+{
+    QTest::addColumn<int>("appointments");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("more than a batch") << 1234 << 1;
+    QTest::newRow("every item twice in the file") << 40 << 2;
+}
+
+// Rows written a batch at a time: each item still gets one row, found again the next time,
+// and an edit far down the file updates just its row.
+void tst_CalendarExchange::import_takesManyItemsOnce()
+{
+    QFETCH(int, appointments);
+    QFETCH(int, copies);
+    const PinnedClock oClock;
+    TestDatabase oFrom;
+    FillPickTables(oFrom);
+    oFrom.Connection().RunInTransaction([&] {
+        auto pInsert = oFrom.Connection().NewStatement();
+        pInsert->Prepare(QStringLiteral("INSERT INTO Appointments (AptDate, AptTime, Appointment) VALUES (?, ?, ?)"));
+        for (int i = 0; i < appointments; ++i)
+            pInsert->ExecutePrepared({QDate(2026, 1, 1).addDays(i % 300), QTime(8 + i % 9, 0), QStringLiteral("Meeting %1").arg(i)});
+    });
+    QByteArray baText = ExportAll(oFrom);
+    const qsizetype iFirst = baText.indexOf("BEGIN:VEVENT");
+    const qsizetype iEnd = baText.lastIndexOf("END:VCALENDAR");
+    baText.insert(iEnd, baText.mid(iFirst, iEnd - iFirst).repeated(copies - 1));
+    TestDatabase oTo;
+    FillPickTables(oTo);
+    CalendarImportReport oReport = Import(oTo, baText);
+    QCOMPARE(oReport.Added, appointments);
+    QCOMPARE(oReport.Unchanged, appointments * (copies - 1));
+    QStringList vTo = Rows(oTo, QStringLiteral("Appointments"));
+    QStringList vFrom = Rows(oFrom, QStringLiteral("Appointments"));
+    vTo.sort();
+    vFrom.sort();
+    QCOMPARE(vTo, vFrom);
+
+    const QByteArray baLast = QStringLiteral("SUMMARY:Meeting %1\r\n").arg(appointments - 1).toUtf8();
+    baText.replace(baLast, "SUMMARY:Meeting moved\r\n");
+    oReport = Import(oTo, baText);
+    QCOMPARE(oReport.Added, 0);
+    QCOMPARE(oReport.Updated, 1);
+    QCOMPARE(oReport.Unchanged, appointments * copies - 1);
+    QCOMPARE(oTo.Count(QStringLiteral("Appointments")), appointments);
+    QCOMPARE(oTo.Count(QStringLiteral("CalendarLinks")), appointments + 1); // and the database's own mark
+}
+
+void tst_CalendarExchange::import_writesNothingWhenTheDatabaseRefuses_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("importedBefore");
+    QTest::newRow("the last rows added") << QStringLiteral("Tasks") << QStringLiteral("INSERT") << false;
+    QTest::newRow("a link") << QStringLiteral("CalendarLinks") << QStringLiteral("INSERT") << false;
+    QTest::newRow("a row updated") << QStringLiteral("Tasks") << QStringLiteral("UPDATE") << true;
+    QTest::newRow("a sequence updated") << QStringLiteral("CalendarLinks") << QStringLiteral("UPDATE") << true;
+}
+
+// The engine refuses one write in the middle of an import: every row and link it made or
+// changed before is gone with it.
+void tst_CalendarExchange::import_writesNothingWhenTheDatabaseRefuses()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, event);
+    QFETCH(bool, importedBefore);
+    const PinnedClock oClock;
+    TestDatabase oFrom;
+    FillOffice(oFrom);
+    QByteArray baText = ExportAll(oFrom);
+    TestDatabase oDb;
+    FillPickTables(oDb);
+    if (importedBefore) {
+        Import(oDb, baText);
+        baText.replace("SUMMARY:Budget call", "SUMMARY:Budget call moved");
+        baText.replace("SUMMARY:Close the books", "SUMMARY:Close the books now");
+        baText.replace("SEQUENCE:0", "SEQUENCE:1");
+    }
+    const QStringList vBefore = Rows(oDb, QStringLiteral("Appointments")) + Rows(oDb, QStringLiteral("Tasks"))
+                                + oDb.Rows(QStringLiteral("SELECT LinkTable, UID, LastSequence FROM CalendarLinks ORDER BY UID"));
+    oDb.Refuse(table, event);
+    QVERIFY_THROWS_EXCEPTION(AppError, Import(oDb, baText));
+    oDb.Allow(table, event);
+    QCOMPARE(Rows(oDb, QStringLiteral("Appointments")) + Rows(oDb, QStringLiteral("Tasks"))
+                 + oDb.Rows(QStringLiteral("SELECT LinkTable, UID, LastSequence FROM CalendarLinks ORDER BY UID")),
+             vBefore);
+    // The same import object's state is not kept from the failed run.
+    QCOMPARE(Import(oDb, baText).Skipped, QStringList());
 }
 
 PLANWRIGHT_DB_TEST_MAIN(tst_CalendarExchange)

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void longValuesInsideBlocks();
     void otherStatementsWhileAReadIsOpen();
     void reportsRowsAffected();
+    void preparedStatementRunsWithEachSetOfValues();
     void syntaxErrorCarriesDescription();
     void missingDriverIsProviderNotFound();
 
@@ -218,6 +219,31 @@ void tst_Odbc::reportsRowsAffected()
     QCOMPARE(pStatement->RowsAffected(), 2);
     pStatement->Execute(QStringLiteral("DELETE FROM Source WHERE ID = ?"), {99});
     QCOMPARE(pStatement->RowsAffected(), 0);
+}
+
+// One statement prepared once takes other values, Null among them, each time it runs; a
+// prepared query gives each run's rows.
+void tst_Odbc::preparedStatementRunsWithEachSetOfValues()
+{
+    TestDatabase oDb;
+    auto pInsert = oDb.Connection().NewStatement();
+    pInsert->Prepare(QStringLiteral("INSERT INTO Tasks (ID, Project, Start, Scope) VALUES (?, ?, ?, ?)"));
+    pInsert->ExecutePrepared({1, QStringLiteral("Apollo"), NullValue(), QStringLiteral("Chapter 2")});
+    pInsert->ExecutePrepared({2, QStringLiteral("Gemini"), QDate(2026, 3, 2), QString(QLatin1String(""))});
+    pInsert->ExecutePrepared({3, QStringLiteral("Mercury"), QDate(2026, 3, 3), NullValue()});
+    QCOMPARE(oDb.Rows(QStringLiteral("SELECT ID, Project, Start, Scope FROM Tasks ORDER BY ID")),
+             (QStringList{QStringLiteral("1|Apollo|<null>|Chapter 2"), QStringLiteral("2|Gemini|2026-03-02|"),
+                          QStringLiteral("3|Mercury|2026-03-03|<null>")}));
+    auto pSelect = oDb.Connection().NewStatement();
+    pSelect->Prepare(QStringLiteral("SELECT Project FROM Tasks WHERE ID >= ? ORDER BY ID"));
+    for (const int iFrom : {2, 1, 3}) {
+        pSelect->ExecutePrepared({iFrom});
+        std::vector<QVariant> vRow;
+        QStringList vProjects;
+        while (pSelect->NextRow(vRow))
+            vProjects << vRow.front().toString();
+        QCOMPARE(vProjects, QStringList({QStringLiteral("Apollo"), QStringLiteral("Gemini"), QStringLiteral("Mercury")}).mid(iFrom - 1));
+    }
 }
 
 void tst_Odbc::syntaxErrorCarriesDescription()
