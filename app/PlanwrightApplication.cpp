@@ -1,9 +1,9 @@
 #include "app/PlanwrightApplication.h"
 
-#include "app/AccessibleApplication.h"
-#include "app/AppError.h"
-#include "app/MsgBox.h"
-#include "app/basMain.h"
+#include "app/common/AccessibleApplication.h"
+#include "app/common/AppError.h"
+#include "app/common/MsgBox.h"
+#include "app/common/basMain.h"
 #include "data/DatabaseFault.h"
 
 namespace {

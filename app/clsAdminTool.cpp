@@ -1,6 +1,6 @@
 #include "app/clsAdminTool.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "app/PasswordPrompt.h"
 #include "app/ProgramOptions.h"
 #include "calendar/CalendarExport.h"

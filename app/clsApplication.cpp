@@ -1,11 +1,11 @@
 #include "app/clsApplication.h"
 
-#include "app/AppError.h"
-#include "app/ListControl.h"
-#include "app/MsgBox.h"
+#include "app/common/AppError.h"
+#include "app/common/ListControl.h"
+#include "app/common/MsgBox.h"
 #include "app/UserSettings.h"
-#include "app/basMain.h"
-#include "app/clsProgConfig.h"
+#include "app/common/basMain.h"
+#include "app/common/clsProgConfig.h"
 #include "app/clsUser.h"
 #include "app/frmLogin.h"
 #include "app/mdiManager.h"
@@ -30,8 +30,6 @@
 #include <functional>
 
 namespace {
-
-clsApplication* goApp = nullptr;
 
 // What an update type marks stale.
 enum StaleRole : unsigned {
@@ -103,23 +101,13 @@ private:
 
 }
 
-clsApplication* gApp()
-{
-    return goApp;
-}
-
-void SetGApp(clsApplication* oApp)
-{
-    goApp = oApp;
-}
-
 clsApplication::clsApplication() = default;
 
 clsApplication::~clsApplication()
 {
     delete mf_Parent.data();
-    if (goApp == this)
-        goApp = nullptr;
+    if (gApp() == this)
+        SetGApp(nullptr);
 }
 
 mdiManager& clsApplication::Parent() const

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/KeyedViews.h"
-#include "app/ProjectListTarget.h"
-#include "app/RefreshTarget.h"
+#include "app/common/ProgramHub.h"
+#include "app/common/ProjectListTarget.h"
+#include "app/common/RefreshTarget.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,7 +30,7 @@ class mdiManager;
 
 // The hub of the running program: it logs the user in, builds the main window and the shared
 // services, opens the views the user asks for and routes change notices between them.
-class clsApplication : public QObject
+class clsApplication : public QObject, public ProgramHub
 {
     Q_OBJECT
 
@@ -37,12 +38,11 @@ public:
     clsApplication();
     ~clsApplication() override;
 
-    void RemoveProjectMember(const QString& sKey);
-    void RemoveSourceMember(const QString& sKey);
-    void RemoveTaskMember(const QString& sKey);
+    void RemoveProjectMember(const QString& sKey) override;
+    void RemoveSourceMember(const QString& sKey) override;
+    void RemoveTaskMember(const QString& sKey) override;
     void StartApplication();
-    // Marks stale the views that a change of this kind (0-7) concerns, then every keyed view.
-    void UpdateProgram(long tUpdateType);
+    void UpdateProgram(long tUpdateType) override;
 
     // Whether the main window is up: false before the login and after a failed one.
     bool Running() const { return !mf_Parent.isNull(); }
@@ -116,7 +116,3 @@ private:
     // The manager check of the projects views, with its message for everybody else.
     bool MayViewProjects() const;
 };
-
-// The program-wide hub, set by the start-up routine before StartApplication runs.
-clsApplication* gApp();
-void SetGApp(clsApplication* oApp);

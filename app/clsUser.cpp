@@ -1,7 +1,7 @@
 #include "app/clsUser.h"
 
-#include "app/AppError.h"
-#include "app/basMain.h"
+#include "app/common/AppError.h"
+#include "app/common/basMain.h"
 #include "data/PasswordHash.h"
 #include "data/clsDataService.h"
 

@@ -1,7 +1,7 @@
 #include "app/mdiManager.h"
 
-#include "app/Twips.h"
-#include "app/basMain.h"
+#include "app/common/Twips.h"
+#include "app/common/basMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/PopupMenu.h"
+#include "app/common/MdiHost.h"
+#include "app/common/PopupMenu.h"
 
 #include <QMainWindow>
 
@@ -15,7 +16,7 @@ class QToolButton;
 
 // The main window: the child windows' area between two panels of buttons and lists. It only
 // turns clicks into events for the hub; the hub fills the lists.
-class mdiManager : public QMainWindow
+class mdiManager : public QMainWindow, public MdiHost
 {
     Q_OBJECT
 
@@ -31,7 +32,8 @@ public:
     explicit mdiManager(QWidget* pParent = nullptr);
     ~mdiManager() override;
 
-    QMdiArea* MdiArea() const { return m_MdiArea; }
+    QMdiArea* MdiArea() const override { return m_MdiArea; }
+    QWidget* HostWindow() override { return this; }
     QWidget* picProjects() const { return m_picProjects; }
     QWidget* picSource() const { return m_picSource; }
     QListWidget* lstProjects() const { return m_lstProjects; }

@@ -3,7 +3,7 @@
 #include "assistant/AgentBalloon.h"
 #include "assistant/AgentCharacterWindow.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 
 #include <QMenu>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 #include "assistant/AgentCharacterFile.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 
 #include <QFile>
 #include <QPainter>

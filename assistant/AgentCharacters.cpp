@@ -1,7 +1,7 @@
 #include "assistant/AgentCharacters.h"
 
-#include "app/AppError.h"
-#include "app/ProgramFolder.h"
+#include "app/common/AppError.h"
+#include "app/common/ProgramFolder.h"
 #include "assistant/AgentCharacter.h"
 #include "assistant/AgentCharacterFile.h"
 

@@ -1,6 +1,6 @@
 #include "assistant/AgentCommands.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "assistant/AgentControl.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "assistant/AgentCharacter.h"
 #include "assistant/SpeechSynthesiser.h"
 

@@ -1,6 +1,6 @@
 #include "assistant/SpeechSynthesiser.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 
 #include <QRegularExpression>
 #include <espeak-ng/speak_lib.h>

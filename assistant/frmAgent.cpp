@@ -1,8 +1,8 @@
 #include "assistant/frmAgent.h"
 
-#include "app/AppError.h"
-#include "app/MsgBox.h"
-#include "app/basMain.h"
+#include "app/common/AppError.h"
+#include "app/common/MsgBox.h"
+#include "app/common/basMain.h"
 #include "assistant/TextToSpeechControl.h"
 #include "assistant/clsSystemAgent.h"
 #include "data/NullValue.h"

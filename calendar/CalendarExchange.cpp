@@ -1,9 +1,9 @@
 #include "calendar/CalendarExchange.h"
 
-#include "app/AppError.h"
-#include "app/FileChooser.h"
-#include "app/MsgBox.h"
-#include "app/basMain.h"
+#include "app/common/AppError.h"
+#include "app/common/FileChooser.h"
+#include "app/common/MsgBox.h"
+#include "app/common/basMain.h"
 #include "calendar/CalendarExport.h"
 #include "calendar/CalendarImport.h"
 #include "data/FileDsn.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/clsProgConfig.h"
+#include "app/common/clsProgConfig.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "calendar/CalendarExport.h"
 
-#include "app/ProgramClock.h"
+#include "app/common/ProgramClock.h"
 #include "calendar/CalendarFields.h"
 #include "data/NullValue.h"
 #include "data/OdbcConnection.h"

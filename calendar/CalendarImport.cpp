@@ -1,7 +1,7 @@
 #include "calendar/CalendarImport.h"
 
-#include "app/AppError.h"
-#include "app/ProgramClock.h"
+#include "app/common/AppError.h"
+#include "app/common/ProgramClock.h"
 #include "calendar/CalendarFields.h"
 #include "calendar/IcalItemReader.h"
 #include "data/ColumnWidth.h"

@@ -1,6 +1,6 @@
 #include "calendar/IcalItemReader.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 
 #include <cstring>
 

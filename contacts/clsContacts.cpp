@@ -1,6 +1,6 @@
 #include "contacts/clsContacts.h"
 
-#include "app/basMain.h"
+#include "app/common/basMain.h"
 #include "contacts/frmContacts.h"
 #include "data/DataGrid.h"
 #include "data/RecSource.h"

@@ -1,6 +1,6 @@
 #include "data/Criteria.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/JetSyntax.h"
 #include "data/NullValue.h"
 #include "data/TextCollation.h"

@@ -1,6 +1,6 @@
 #include "data/DataGrid.h"
 
-#include "app/Twips.h"
+#include "app/common/Twips.h"
 #include "data/GridColumnFit.h"
 #include "data/RecordSet.h"
 #include "data/RecordSetModel.h"

@@ -1,6 +1,6 @@
 #include "data/DatabaseSchema.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/ChangeNotices.h"
 #include "data/ColumnWidth.h"
 #include "data/OdbcConnection.h"

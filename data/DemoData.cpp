@@ -1,6 +1,6 @@
 #include "data/DemoData.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/DatabaseSchema.h"
 #include "data/DemoTaskGenerator.h"
 #include "data/NullValue.h"

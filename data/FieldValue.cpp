@@ -1,6 +1,6 @@
 #include "data/FieldValue.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/JetSyntax.h"
 #include "data/NullValue.h"
 

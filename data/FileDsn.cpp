@@ -1,6 +1,6 @@
 #include "data/FileDsn.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "data/GridColumnFit.h"
 
-#include "app/Twips.h"
+#include "app/common/Twips.h"
 #include "data/DataGrid.h"
-#include "reports/DisplayFormat.h"
+#include "data/DisplayFormat.h"
 
 #include <QDate>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "data/OdbcConnection.h"
 
-#include "app/AppError.h"
-#include "app/basMain.h"
+#include "app/common/AppError.h"
+#include "app/common/basMain.h"
 #include "data/DatabaseFault.h"
 #include "data/FileDsn.h"
 #include "data/NullValue.h"

@@ -1,6 +1,6 @@
 #include "data/OdbcDiagnostics.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 
 #include <QStringList>
 

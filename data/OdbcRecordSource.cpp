@@ -1,6 +1,6 @@
 #include "data/OdbcRecordSource.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/NullValue.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcStatement.h"

@@ -1,6 +1,6 @@
 #include "data/PasswordHash.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/NullValue.h"
 
 #include <QRegularExpression>

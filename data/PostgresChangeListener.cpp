@@ -1,6 +1,6 @@
 #include "data/PostgresChangeListener.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/FileDsn.h"
 
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #include "data/PrivateFiles.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/ConnectionSettings.h"
 #include "data/FileDsn.h"
 

@@ -1,6 +1,6 @@
 #include "data/RecordSet.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/BlockLoader.h"
 #include "data/CriteriaSql.h"
 #include "data/NullValue.h"

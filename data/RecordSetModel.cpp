@@ -1,7 +1,7 @@
 #include "data/RecordSetModel.h"
 
 #include "data/RecordSet.h"
-#include "reports/DisplayFormat.h"
+#include "data/DisplayFormat.h"
 
 RecordSetModel::RecordSetModel(QObject* pParent) : QAbstractTableModel(pParent)
 {

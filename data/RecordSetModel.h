@@ -1,14 +1,13 @@
 #pragma once
 
 #include "data/DataGrid.h"
+#include "data/RecordSet.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QVector>
-
-class RecordSet;
 
 // The rows of a record set, as its filter and sort show them, in a grid's columns. Reads
 // rows by position and never moves the set; keeps no copy of the values, so a reset costs

@@ -1,6 +1,6 @@
 #include "data/SqliteChangePoller.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/FileDsn.h"
 
 #include <QFile>

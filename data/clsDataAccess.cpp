@@ -1,7 +1,7 @@
 #include "data/clsDataAccess.h"
 
-#include "app/AppError.h"
-#include "app/MsgBox.h"
+#include "app/common/AppError.h"
+#include "app/common/MsgBox.h"
 #include "data/FileDsn.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcRecordSource.h"

@@ -1,7 +1,7 @@
 #include "data/clsDataProvider.h"
 
-#include "app/AppError.h"
-#include "app/MsgBox.h"
+#include "app/common/AppError.h"
+#include "app/common/MsgBox.h"
 #include "data/DatabaseFault.h"
 #include "data/NullValue.h"
 #include "data/RecordSet.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MsgBox.h"
+#include "app/common/MsgBox.h"
 
 #include <QObject>
 #include <QString>

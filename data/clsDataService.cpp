@@ -1,8 +1,8 @@
 #include "data/clsDataService.h"
 
-#include "app/AppError.h"
-#include "app/ListControl.h"
-#include "app/MsgBox.h"
+#include "app/common/AppError.h"
+#include "app/common/ListControl.h"
+#include "app/common/MsgBox.h"
 #include "data/NullValue.h"
 #include "data/RecSource.h"
 #include "data/RecordSet.h"

@@ -1,6 +1,6 @@
 #include "data/clsPickList.h"
 
-#include "app/ListControl.h"
+#include "app/common/ListControl.h"
 #include "data/RecordSet.h"
 #include "data/clsDataService.h"
 

@@ -1,9 +1,9 @@
 #include "projects/clsProjects.h"
 
-#include "app/AppError.h"
-#include "app/MsgBox.h"
-#include "app/basMain.h"
-#include "app/clsApplication.h"
+#include "app/common/AppError.h"
+#include "app/common/MsgBox.h"
+#include "app/common/basMain.h"
+#include "app/common/ProgramHub.h"
 #include "data/DataGrid.h"
 #include "data/JetSyntax.h"
 #include "data/NullValue.h"
@@ -141,7 +141,7 @@ void clsProjects::mo_DataProvider_MoveComplete(long lKey)
 
 void clsProjects::mo_DataProvider_DataUpdated()
 {
-    if (clsApplication* pHub = gApp())
+    if (ProgramHub* pHub = gApp())
         pHub->UpdateProgram(5);
 }
 
@@ -246,7 +246,7 @@ void clsProjects::LoadProjectForm(const QString& sProjName)
             MsgBox::Show(QStringLiteral("The project \"") + sProjName
                              + QStringLiteral("\" could not be found. It may have been deleted by another user."),
                          MsgBox::Icon::Exclamation);
-            if (clsApplication* pHub = gApp())
+            if (ProgramHub* pHub = gApp())
                 pHub->RemoveProjectMember(m_ProjectKey);
             return;
         }
@@ -351,6 +351,6 @@ void clsProjects::mf_Project_Unloaded()
 {
     mf_Project.clear();
     // The hub may release this controller here: nothing of it is touched afterwards.
-    if (clsApplication* pHub = gApp())
+    if (ProgramHub* pHub = gApp())
         pHub->RemoveProjectMember(m_ProjectKey);
 }

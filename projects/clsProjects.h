@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProjectListTarget.h"
+#include "app/common/ProjectListTarget.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "projects/frmProject.h"
 
-#include "app/DateBox.h"
-#include "app/MsgBox.h"
-#include "app/Twips.h"
-#include "app/basMain.h"
+#include "data/DateBox.h"
+#include "app/common/MsgBox.h"
+#include "app/common/Twips.h"
+#include "app/common/basMain.h"
 #include "data/ColumnWidth.h"
 #include "data/DataGrid.h"
 #include "data/NullValue.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MdiChild.h"
-#include "app/PopupMenu.h"
+#include "app/common/MdiChild.h"
+#include "app/common/PopupMenu.h"
 
 #include <QVariant>
 

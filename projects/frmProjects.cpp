@@ -1,6 +1,6 @@
 #include "projects/frmProjects.h"
 
-#include "app/basMain.h"
+#include "app/common/basMain.h"
 #include "data/DataGrid.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MdiChild.h"
+#include "app/common/MdiChild.h"
 
 class DataGrid;
 class QLabel;

@@ -1,6 +1,6 @@
 #include "reports/ReportFolder.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/PrivateFiles.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "data/NullValue.h"
 #include "data/RecordSet.h"
-#include "reports/DisplayFormat.h"
+#include "data/DisplayFormat.h"
 
 #include "reports/RtfReader.h"
 

@@ -1,6 +1,6 @@
 #include "reports/RtfOutput.h"
 
-#include "app/Twips.h"
+#include "app/common/Twips.h"
 
 #include <QStringDecoder>
 #include <QTextBlockFormat>

@@ -1,6 +1,6 @@
 #include "reports/RtfReader.h"
 
-#include "app/Twips.h"
+#include "app/common/Twips.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "reports/clsReports.h"
 
-#include "app/FolderOpener.h"
-#include "app/MsgBox.h"
-#include "app/ProgramClock.h"
-#include "app/basMain.h"
+#include "app/common/FolderOpener.h"
+#include "app/common/MsgBox.h"
+#include "app/common/ProgramClock.h"
+#include "app/common/basMain.h"
 #include "data/RecordSet.h"
 #include "reports/ExportFile.h"
 #include "reports/ReportExporter.h"

@@ -1,6 +1,6 @@
 #include "reports/frmRptProgress.h"
 
-#include "app/basMain.h"
+#include "app/common/basMain.h"
 
 #include <QProgressDialog>
 

@@ -1,8 +1,7 @@
 #include "reports/frmRptViewer.h"
 
-#include "app/MdiChild.h"
-#include "app/basMain.h"
-#include "app/mdiManager.h"
+#include "app/common/basMain.h"
+#include "app/common/MdiHost.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportPageView.h"
 #include "reports/frmRptProgress.h"
@@ -145,7 +144,7 @@ bool frmRptViewer::LayingOut() const
 
 void frmRptViewer::ShowWindow()
 {
-    mdiManager* pMain = MdiChild::OpenMainWindow();
+    MdiHost* pMain = MdiHost::OpenMainWindow();
     if (pMain && pMain->MdiArea()) {
         QMdiSubWindow* pChild = pMain->MdiArea()->addSubWindow(this);
         pChild->setAttribute(Qt::WA_DeleteOnClose);

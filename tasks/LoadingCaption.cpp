@@ -1,7 +1,7 @@
 #include "tasks/LoadingCaption.h"
 
-#include "app/MdiChild.h"
-#include "app/basMain.h"
+#include "app/common/MdiChild.h"
+#include "app/common/basMain.h"
 #include "data/RecordSet.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "tasks/StatusFilterRow.h"
 
-#include "app/basMain.h"
+#include "app/common/basMain.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

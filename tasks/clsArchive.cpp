@@ -1,7 +1,7 @@
 #include "tasks/clsArchive.h"
 
-#include "app/MsgBox.h"
-#include "app/basMain.h"
+#include "app/common/MsgBox.h"
+#include "app/common/basMain.h"
 #include "data/DataGrid.h"
 #include "data/RecSource.h"
 #include "data/clsDataProvider.h"

@@ -1,8 +1,8 @@
 #include "tasks/clsSource.h"
 
-#include "app/MsgBox.h"
-#include "app/basMain.h"
-#include "app/clsApplication.h"
+#include "app/common/MsgBox.h"
+#include "app/common/basMain.h"
+#include "app/common/ProgramHub.h"
 #include "tasks/frmSource.h"
 
 void clsSource::Init(std::shared_ptr<clsPickList> oPickList, std::shared_ptr<clsDataService> oDataService,
@@ -66,6 +66,6 @@ void clsSource::mf_Source_Unloaded(const QString& sSource)
 {
     mf_Source.clear();
     // The hub may release this controller here: nothing of it is touched afterwards.
-    if (clsApplication* pHub = gApp())
+    if (ProgramHub* pHub = gApp())
         pHub->RemoveSourceMember(sSource);
 }

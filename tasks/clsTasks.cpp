@@ -1,11 +1,11 @@
 #include "tasks/clsTasks.h"
 
-#include "app/AppError.h"
-#include "app/ListControl.h"
-#include "app/MsgBox.h"
-#include "app/ProgramClock.h"
-#include "app/basMain.h"
-#include "app/clsApplication.h"
+#include "app/common/AppError.h"
+#include "app/common/ListControl.h"
+#include "app/common/MsgBox.h"
+#include "app/common/ProgramClock.h"
+#include "app/common/basMain.h"
+#include "app/common/ProgramHub.h"
 #include "calendar/CalendarExchange.h"
 #include "data/DataGrid.h"
 #include "data/JetSyntax.h"
@@ -272,7 +272,7 @@ void clsTasks::mo_DataProvider_DataUpdated()
 void clsTasks::AnnounceTaskChange()
 {
     Q_EMIT TaskUpdated();
-    clsApplication* pHub = gApp();
+    ProgramHub* pHub = gApp();
     if (!pHub)
         return;
     if (!m_ResourceKey.isEmpty())
@@ -317,7 +317,7 @@ void clsTasks::mf_Tasks_Unloaded()
         mo_DataProvider.reset();
     // The hub may release this controller here: nothing of it is touched afterwards.
     if (!m_ResourceKey.isEmpty())
-        if (clsApplication* pHub = gApp())
+        if (ProgramHub* pHub = gApp())
             pHub->RemoveTaskMember(m_ResourceKey);
 }
 

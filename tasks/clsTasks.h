@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RefreshTarget.h"
+#include "app/common/RefreshTarget.h"
 #include "tasks/clsTask.h"
 
 #include <QObject>

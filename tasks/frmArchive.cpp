@@ -1,6 +1,6 @@
 #include "tasks/frmArchive.h"
 
-#include "app/PopupMenu.h"
+#include "app/common/PopupMenu.h"
 #include "data/DataGrid.h"
 
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #include "tasks/frmSource.h"
 
-#include "app/MsgBox.h"
-#include "app/Twips.h"
-#include "app/basMain.h"
+#include "app/common/MsgBox.h"
+#include "app/common/Twips.h"
+#include "app/common/basMain.h"
 #include "data/DataGrid.h"
 #include "reports/clsReports.h"
 #include "tasks/StatusFilterRow.h"

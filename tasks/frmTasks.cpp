@@ -1,7 +1,7 @@
 #include "tasks/frmTasks.h"
 
-#include "app/Twips.h"
-#include "app/basMain.h"
+#include "app/common/Twips.h"
+#include "app/common/basMain.h"
 #include "data/DataGrid.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 // planwright-admin as its users run it: the real executable, on a real database, with the
 // password on standard input.
-#include "app/clsProgConfig.h"
+#include "app/common/clsProgConfig.h"
 #include "data/DatabaseSchema.h"
 #include "data/FileDsn.h"
 #include "data/NullValue.h"

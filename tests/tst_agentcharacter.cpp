@@ -1,6 +1,6 @@
 // The agent platform: the character file, its window and balloon, the request queue with its
 // bookmarks and status, the command menu, speech synthesis and voice recognition.
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "assistant/AgentBalloon.h"
 #include "assistant/AgentCharacter.h"
 #include "assistant/AgentCharacterFile.h"

@@ -1,7 +1,7 @@
 // The agent window: its controls and caption, the greeting, "Ask" reading the agenda's
 // appointments or the manager's tasks (or saying there are none), "About This Software" with
 // the mouth shown while it speaks, and the window without the agent or its character.
-#include "app/Twips.h"
+#include "app/common/Twips.h"
 #include "app/mdiManager.h"
 #include "assistant/AgentCharacter.h"
 #include "assistant/AgentCharacterWindow.h"

@@ -1,10 +1,10 @@
 // The hub: start-up through the login to the filled main window, the permission check of
 // the projects views, the close of the program, the keyed sets, the refresh matrix and the
 // one place that reports unhandled errors.
-#include "app/AppError.h"
-#include "app/ListControl.h"
+#include "app/common/AppError.h"
+#include "app/common/ListControl.h"
 #include "app/PlanwrightApplication.h"
-#include "app/ControlRegistry.h"
+#include "app/common/ControlRegistry.h"
 #include "app/clsApplication.h"
 #include "assistant/frmAgent.h"
 #include "app/frmLogin.h"

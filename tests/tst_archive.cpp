@@ -1,6 +1,6 @@
 // The archive view: its window, the popup's three actions, the deferred re-read and the
 // hub's Archive button with its answer to Unarchived.
-#include "app/Twips.h"
+#include "app/common/Twips.h"
 #include "app/clsApplication.h"
 #include "app/frmLogin.h"
 #include "app/mdiManager.h"

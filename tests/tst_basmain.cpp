@@ -1,6 +1,6 @@
-#include "app/AppError.h"
-#include "app/Twips.h"
-#include "app/basMain.h"
+#include "app/common/AppError.h"
+#include "app/common/Twips.h"
+#include "app/common/basMain.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 // real database, with the file dialog and the message boxes answered: which appointments and
 // tasks an export writes, what an import brings in and shows, the range asked for repeating
 // appointments, and bad files, which change nothing.
-#include "app/FileChooser.h"
-#include "app/clsProgConfig.h"
+#include "app/common/FileChooser.h"
+#include "app/common/clsProgConfig.h"
 #include "data/DataGrid.h"
 #include "data/DemoData.h"
 #include "data/clsDataService.h"

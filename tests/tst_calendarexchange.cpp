@@ -1,4 +1,4 @@
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "calendar/CalendarExport.h"
 #include "calendar/CalendarImport.h"
 #include "data/DemoData.h"

@@ -1,6 +1,6 @@
 // The three-month calendar window: the months and days it opens on, where it sits in the
 // main window, its fixed frame, and that it goes when it closes.
-#include "app/DateBox.h"
+#include "data/DateBox.h"
 #include "app/mdiManager.h"
 #include "today/frmCalendar.h"
 

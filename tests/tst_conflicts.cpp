@@ -2,7 +2,7 @@
 // desk changed or deleted, and a write the engine refuses: nothing is lost or copied twice,
 // the user is told, and the view reads its rows again. The changes of several statements
 // (archive, unarchive, clear the archive, delete a project) are all or nothing.
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/DataGrid.h"
 #include "data/RecSource.h"
 #include "data/RecordSet.h"

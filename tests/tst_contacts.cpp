@@ -1,9 +1,9 @@
 // The contacts list: its grid's columns, the order by last name, re-sorting by a clicked
 // heading, bringing an open window forward and reading afresh after close and reopen.
-#include "app/AppError.h"
-#include "app/MsgBox.h"
-#include "app/Twips.h"
-#include "app/basMain.h"
+#include "app/common/AppError.h"
+#include "app/common/MsgBox.h"
+#include "app/common/Twips.h"
+#include "app/common/basMain.h"
 #include "app/mdiManager.h"
 #include "contacts/clsContacts.h"
 #include "contacts/frmContacts.h"

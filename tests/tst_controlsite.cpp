@@ -1,8 +1,8 @@
 // Hosting a control by programmatic identifier: the registry loads the control libraries of
 // the program folder; a site keeps the instance's stored properties and answers its host calls.
-#include "app/AppError.h"
-#include "app/ControlRegistry.h"
-#include "app/ControlSite.h"
+#include "app/common/AppError.h"
+#include "app/common/ControlRegistry.h"
+#include "app/common/ControlSite.h"
 
 #include <QApplication>
 #include <QDate>

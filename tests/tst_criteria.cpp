@@ -1,4 +1,4 @@
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/Criteria.h"
 #include "data/JetSyntax.h"
 #include "data/NullValue.h"

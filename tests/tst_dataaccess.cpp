@@ -1,6 +1,6 @@
 // The data access object: connecting through data source files, how each operation
 // reports its failure, and statements and transactions beside a read still under way.
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/RecordSet.h"
 #include "data/clsDataAccess.h"
 #include "tests/support/MsgBoxRecorder.h"

@@ -1,6 +1,6 @@
 // The data provider over real databases: the "Primary" member, moves and their events,
 // saving, deleting, requerying, and how it reports failures.
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/NullValue.h"
 #include "data/RecSource.h"
 #include "data/RecordSet.h"

@@ -1,7 +1,7 @@
 // The data service on real databases: the query catalogue, lookups, the login lookup and
 // the archive operations, with their messages.
-#include "app/AppError.h"
-#include "app/ListControl.h"
+#include "app/common/AppError.h"
+#include "app/common/ListControl.h"
 #include "data/NullValue.h"
 #include "data/RecSource.h"
 #include "data/RecordSet.h"

@@ -2,7 +2,7 @@
 // rows, each in its own order, on real databases: they show what separate reads show, see
 // each other's changes as clones do, and rows that may be stale (a write through the desk,
 // another desk's change heard of) or the same query in the same order are read afresh.
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/ChangeNotices.h"
 #include "data/NullValue.h"
 #include "data/RecSource.h"

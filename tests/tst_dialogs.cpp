@@ -1,7 +1,7 @@
 // The program's dialogs on an office screen of 1366x768: the editors, the progress box and
 // the message boxes open over the main window, and a message box is wide enough for its title.
-#include "app/ControlRegistry.h"
-#include "app/MsgBox.h"
+#include "app/common/ControlRegistry.h"
+#include "app/common/MsgBox.h"
 #include "app/mdiManager.h"
 #include "reports/frmRptProgress.h"
 #include "tasks/frmTask.h"

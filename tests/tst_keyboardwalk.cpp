@@ -1,7 +1,7 @@
 // A day at the desk by keyboard alone: the login, the agenda's task grid, the task editor with its date box and drop-down calendar, and the
 // saved row read back from the database. Every step is a key sent to the widget that has
 // the focus, as a keyboard sends it.
-#include "app/ControlRegistry.h"
+#include "app/common/ControlRegistry.h"
 #include "app/mdiManager.h"
 #include "data/DataGrid.h"
 #include "data/PasswordHash.h"

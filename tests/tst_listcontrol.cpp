@@ -1,5 +1,5 @@
-#include "app/AppError.h"
-#include "app/ListControl.h"
+#include "app/common/AppError.h"
+#include "app/common/ListControl.h"
 
 #include <QComboBox>
 #include <QListWidget>

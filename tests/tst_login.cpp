@@ -1,7 +1,7 @@
 // The login window on a real database: the data source list, the three tries, the messages
 // and the connection made anew for every press of OK.
-#include "app/MsgBox.h"
-#include "app/basMain.h"
+#include "app/common/MsgBox.h"
+#include "app/common/basMain.h"
 #include "app/clsUser.h"
 #include "app/frmLogin.h"
 #include "data/PasswordHash.h"

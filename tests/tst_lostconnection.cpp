@@ -1,7 +1,7 @@
 // PostgreSQL stopped and started again, and frozen, under open connections: a lost connection
 // is told once, keeps what was typed, ends no program, and the next action connects again.
 // The server is the test's own (scripts/pg-test-cluster), so no other test sees it go.
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "app/PlanwrightApplication.h"
 #include "data/ConnectionSettings.h"
 #include "data/DatabaseFault.h"

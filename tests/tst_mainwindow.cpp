@@ -1,7 +1,7 @@
 // The main window by itself: its panels and buttons, the events it raises, its popup menu,
 // "Close Windows" and the client size it remembers for centring child windows.
-#include "app/Twips.h"
-#include "app/basMain.h"
+#include "app/common/Twips.h"
+#include "app/common/basMain.h"
 #include "app/mdiManager.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The thin ODBC layer against the real drivers: binding, block fetch, long text, errors, and
 // other statements on a connection whose read is still under way.
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/NullValue.h"
 #include "data/OdbcStatement.h"
 #include "tests/support/TestDatabase.h"

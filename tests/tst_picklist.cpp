@@ -1,6 +1,6 @@
 // Pick lists filled from the lookup tables into list and combo boxes.
-#include "app/AppError.h"
-#include "app/ListControl.h"
+#include "app/common/AppError.h"
+#include "app/common/ListControl.h"
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
 #include "tests/support/MsgBoxRecorder.h"

@@ -1,6 +1,6 @@
 // The popup menus as a screen reader finds them: open, a child of the application with its
 // name and its entries' names; closed, gone from there; and no longer than their window.
-#include "app/PopupMenu.h"
+#include "app/common/PopupMenu.h"
 #include "app/mdiManager.h"
 
 #include <QAccessible>

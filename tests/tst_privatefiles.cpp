@@ -1,6 +1,6 @@
 // Files and folders made for the user are the user's alone, even under a umask that would
 // let everybody read and write them.
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/PrivateFiles.h"
 #include "tests/support/FileModes.h"
 

@@ -1,7 +1,7 @@
-#include "app/IniFile.h"
-#include "app/MsgBox.h"
-#include "app/ProgramFolder.h"
-#include "app/clsProgConfig.h"
+#include "app/common/IniFile.h"
+#include "app/common/MsgBox.h"
+#include "app/common/ProgramFolder.h"
+#include "app/common/clsProgConfig.h"
 #include "tests/support/MsgBoxRecorder.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // Where a copy of the program finds its files: PLANWRIGHT_HOME, a program folder that holds
 // its INI file (copied anywhere), or the user's own folders, made on the first start.
 #include "app/FirstStart.h"
-#include "app/ProgramFolder.h"
-#include "app/clsProgConfig.h"
+#include "app/common/ProgramFolder.h"
+#include "app/common/clsProgConfig.h"
 #include "app/frmLogin.h"
 #include "data/ConnectionSettings.h"
 #include "data/DatabaseSchema.h"

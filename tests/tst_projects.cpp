@@ -1,8 +1,8 @@
 // The projects register and the project windows: listing, deleting a project with its tasks,
 // the report, the quick list, new and existing projects, the status filter, the project's
 // task list and the hub's Projects openers.
-#include "app/ControlRegistry.h"
-#include "app/Twips.h"
+#include "app/common/ControlRegistry.h"
+#include "app/common/Twips.h"
 #include "app/clsApplication.h"
 #include "app/mdiManager.h"
 #include "data/DataGrid.h"

@@ -1,7 +1,7 @@
 // The in-memory record set over real databases: moves, filter, sort, find, clones,
 // conversions on assignment, saving with optimistic locking, its events, and rows read in
 // slices between events.
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/NullValue.h"
 #include "data/RecordSet.h"
 #include "data/clsDataAccess.h"

@@ -2,7 +2,7 @@
 // shows, counts and tells is what a set over every row shows with the same filter; another
 // filter, a wider one or none reads the query again; clones and Requery keep to the rows
 // their filter needs.
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/NullValue.h"
 #include "data/RecordSet.h"
 #include "data/clsDataAccess.h"

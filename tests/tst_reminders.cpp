@@ -4,10 +4,10 @@
 // clock; a notice's action opens the editor; an appointment another desk adds is reminded
 // too; without a service the program goes on and says so once. The program's own start, from
 // the login on, wires them to its main window.
-#include "app/ControlRegistry.h"
-#include "app/DesktopNotifications.h"
+#include "app/common/ControlRegistry.h"
+#include "app/common/DesktopNotifications.h"
 #include "app/PlanwrightApplication.h"
-#include "app/clsProgConfig.h"
+#include "app/common/clsProgConfig.h"
 #include "app/frmLogin.h"
 #include "app/mdiManager.h"
 #include "data/PasswordHash.h"

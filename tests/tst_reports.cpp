@@ -1,6 +1,6 @@
 // The report engine end to end: templates filled from real record sets, written as PDF, RTF,
 // Word and Excel files and read back by independent tools, the viewer, and the failures.
-#include "app/FolderOpener.h"
+#include "app/common/FolderOpener.h"
 #include "app/mdiManager.h"
 #include "data/NullValue.h"
 #include "data/RecSource.h"
@@ -8,7 +8,7 @@
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
-#include "reports/DisplayFormat.h"
+#include "data/DisplayFormat.h"
 #include "reports/ExportFile.h"
 #include "reports/ReportExporter.h"
 #include "reports/ReportFolder.h"

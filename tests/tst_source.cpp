@@ -1,7 +1,7 @@
 // The source windows: one source's tasks, sorting, the report, the status boxes that do not
 // filter yet, the deferred re-read of the newest window, and the hub's Sources openers.
-#include "app/ControlRegistry.h"
-#include "app/Twips.h"
+#include "app/common/ControlRegistry.h"
+#include "app/common/Twips.h"
 #include "app/clsApplication.h"
 #include "app/mdiManager.h"
 #include "data/DataGrid.h"

@@ -1,8 +1,8 @@
 // SQLite's faults through the real driver: a write lock another user holds is waited for
 // once, for the data source's Timeout, then told, and what was typed stays; a missing file is
 // named at login and never created; a read-only, unwritable or deleted file is named as such.
-#include "app/AppError.h"
-#include "app/MsgBox.h"
+#include "app/common/AppError.h"
+#include "app/common/MsgBox.h"
 #include "app/frmLogin.h"
 #include "data/DatabaseFault.h"
 #include "data/OdbcConnection.h"

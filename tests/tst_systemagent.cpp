@@ -1,7 +1,7 @@
 // The system agent: reading sentence by sentence with its bookmarks and Reading events,
 // reading and waiting, speaking, questions answered from the menu and by voice, commands
 // from a folder, and what happens without a character or without the agent.
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "assistant/AgentCharacter.h"
 #include "assistant/AgentCharacterWindow.h"
 #include "assistant/AgentCharacters.h"

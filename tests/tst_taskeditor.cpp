@@ -1,8 +1,8 @@
 // The task editor over a real database: how a window opens, the status rules, the checks,
 // saving new and existing tasks, fields that cannot be stored, saves that fail, and the
 // report buttons.
-#include "app/AppError.h"
-#include "app/ListControl.h"
+#include "app/common/AppError.h"
+#include "app/common/ListControl.h"
 #include "data/NullValue.h"
 #include "data/RecSource.h"
 #include "data/RecordSet.h"

@@ -1,9 +1,9 @@
 // The task lists: the master list and a resource's list, their filter, sort, popup, report
 // buttons, archive, deferred re-read and change notices, the hub's openers, and a list whose
 // tasks are still being read.
-#include "app/AppError.h"
-#include "app/ControlRegistry.h"
-#include "app/Twips.h"
+#include "app/common/AppError.h"
+#include "app/common/ControlRegistry.h"
+#include "app/common/Twips.h"
 #include "app/clsApplication.h"
 #include "app/mdiManager.h"
 #include "data/DataGrid.h"

@@ -3,8 +3,8 @@
 // requests, the save-twice rule, the reports, the deferred refresh and TaskUpdated. The
 // program runs under a day-first locale (en_GB), where filter dates must still be
 // month/day/year.
-#include "app/clsProgConfig.h"
-#include "app/Twips.h"
+#include "app/common/clsProgConfig.h"
+#include "app/common/Twips.h"
 #include "app/mdiManager.h"
 #include "data/DataGrid.h"
 #include "data/DemoData.h"
@@ -13,13 +13,13 @@
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
-#include "reports/DisplayFormat.h"
+#include "data/DisplayFormat.h"
 #include "tasks/frmTask.h"
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/PinnedClock.h"
 #include "tests/support/SaveFault.h"
 #include "tests/support/TestDatabase.h"
-#include "app/PopupMenu.h"
+#include "app/common/PopupMenu.h"
 #include "reports/clsReports.h"
 #include "today/clsToday.h"
 #include "today/frmAppointment.h"

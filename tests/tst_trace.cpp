@@ -1,6 +1,6 @@
 // The trace: the logging category it goes through, silent until the logging rules switch it
 // on, and never a password in it, not even from a login whose data source holds one.
-#include "app/basMain.h"
+#include "app/common/basMain.h"
 #include "app/frmLogin.h"
 #include "tests/support/LoginScript.h"
 #include "tests/support/MsgBoxRecorder.h"

@@ -1,9 +1,9 @@
 #include "today/AgendaReminders.h"
 
-#include "app/AppError.h"
-#include "app/DesktopNotifications.h"
-#include "app/ProgramClock.h"
-#include "app/basMain.h"
+#include "app/common/AppError.h"
+#include "app/common/DesktopNotifications.h"
+#include "app/common/ProgramClock.h"
+#include "app/common/basMain.h"
 #include "data/JetSyntax.h"
 #include "data/NullValue.h"
 #include "data/RecSource.h"

@@ -1,12 +1,12 @@
 #include "today/frmAppointment.h"
 
-#include "app/DateBox.h"
-#include "app/NotesBoxKeys.h"
-#include "app/Twips.h"
-#include "app/basMain.h"
+#include "data/DateBox.h"
+#include "app/common/NotesBoxKeys.h"
+#include "app/common/Twips.h"
+#include "app/common/basMain.h"
 #include "data/JetSyntax.h"
 #include "data/NullValue.h"
-#include "reports/DisplayFormat.h"
+#include "data/DisplayFormat.h"
 #include "reports/RtfNotes.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "today/frmCalendar.h"
 
-#include "app/Twips.h"
+#include "app/common/Twips.h"
 
 #include <QCalendarWidget>
 #include <QGuiApplication>

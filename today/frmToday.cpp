@@ -1,11 +1,11 @@
 #include "today/frmToday.h"
 
-#include "app/PopupMenu.h"
-#include "app/ProgramClock.h"
-#include "app/basMain.h"
-#include "app/Twips.h"
+#include "app/common/PopupMenu.h"
+#include "app/common/ProgramClock.h"
+#include "app/common/basMain.h"
+#include "app/common/Twips.h"
 #include "data/DataGrid.h"
-#include "reports/DisplayFormat.h"
+#include "data/DisplayFormat.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "tests/bench/BenchAgenda.h"
 
-#include "app/AppError.h"
-#include "app/clsProgConfig.h"
+#include "app/common/AppError.h"
+#include "app/common/clsProgConfig.h"
 #include "data/RecordSet.h"
 #include "data/clsDataProvider.h"
 #include "data/clsDataService.h"

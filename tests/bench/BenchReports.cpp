@@ -1,6 +1,6 @@
 #include "tests/bench/BenchReports.h"
 
-#include "app/clsProgConfig.h"
+#include "app/common/clsProgConfig.h"
 #include "data/RecordSet.h"
 #include "reports/ExportFile.h"
 #include "reports/ReportExporter.h"

@@ -3,7 +3,7 @@
 // read straight through the SQLite C API and through Qt's own model; optionally the open on
 // PostgreSQL against psql's \copy.
 // A report, not a test: it always exits 0.
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/DataGrid.h"
 #include "data/FileDsn.h"
 #include "data/JetSyntax.h"

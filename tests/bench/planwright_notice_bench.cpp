@@ -3,8 +3,8 @@
 // changes, marks its master task list stale. Without --dsn it runs on a SQLite file it makes;
 // with --dsn it uses that data source, which must hold the Planwright tables (a scratch
 // database: it adds a task there and edits it). A report, not a test: it always exits 0.
-#include "app/AppError.h"
-#include "app/MsgBox.h"
+#include "app/common/AppError.h"
+#include "app/common/MsgBox.h"
 #include "app/clsApplication.h"
 #include "data/ChangeNotices.h"
 #include "data/DatabaseSchema.h"

@@ -3,8 +3,8 @@
 // random if asked, and then a check that no task was lost or duplicated and no accepted save
 // was lost. Each desk logs its saves (JSON lines) so the parent can judge them against the
 // final rows. A report, not a test: it always exits 0.
-#include "app/AppError.h"
-#include "app/MsgBox.h"
+#include "app/common/AppError.h"
+#include "app/common/MsgBox.h"
 #include "data/DatabaseSchema.h"
 #include "data/OdbcConnection.h"
 #include "data/OdbcStatement.h"

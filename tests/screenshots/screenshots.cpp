@@ -1,13 +1,13 @@
 // Pictures of the windows as a user sees them, over the demo office, for people to look at:
 // each goes into the build's screenshots folder. Nothing is checked here but that every
 // window opened without a message box and that its picture was written.
-#include "app/ControlRegistry.h"
+#include "app/common/ControlRegistry.h"
 #include "app/FirstStart.h"
-#include "app/ListControl.h"
-#include "app/MsgBox.h"
-#include "app/Twips.h"
+#include "app/common/ListControl.h"
+#include "app/common/MsgBox.h"
+#include "app/common/Twips.h"
 #include "app/clsApplication.h"
-#include "app/clsProgConfig.h"
+#include "app/common/clsProgConfig.h"
 #include "app/frmLogin.h"
 #include <QToolButton>
 #include "app/mdiManager.h"

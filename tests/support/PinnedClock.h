@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgramClock.h"
+#include "app/common/ProgramClock.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "tests/support/SaveFault.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTest>

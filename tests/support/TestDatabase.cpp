@@ -1,6 +1,6 @@
 #include "tests/support/TestDatabase.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 #include "data/DatabaseSchema.h"
 #include "data/NullValue.h"
 #include "data/OdbcStatement.h"

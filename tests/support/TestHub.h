@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RefreshTarget.h"
+#include "app/common/RefreshTarget.h"
 #include "app/clsApplication.h"
 
 // The hub with its view slots and keyed sets in reach, as the view openers fill them.

@@ -1,4 +1,4 @@
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 
 AppError::AppError(long lNumber, QString sSource, QString sDescription, QString sSqlState)
     : m_Number(lNumber), m_Source(std::move(sSource)), m_Description(std::move(sDescription)),

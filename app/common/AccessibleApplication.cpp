@@ -1,4 +1,4 @@
-#include "app/AccessibleApplication.h"
+#include "app/common/AccessibleApplication.h"
 
 #include <QApplication>
 #include <QMenu>

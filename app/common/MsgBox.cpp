@@ -1,4 +1,4 @@
-#include "app/MsgBox.h"
+#include "app/common/MsgBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/ProgramFolder.h"
+#include "app/common/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/FolderOpener.h"
+#include "app/common/FolderOpener.h"
 
 #include <QDesktopServices>
 

@@ -1,7 +1,7 @@
-#include "app/DateBox.h"
+#include "data/DateBox.h"
 
-#include "app/ControlRegistry.h"
-#include "app/ControlSite.h"
+#include "app/common/ControlRegistry.h"
+#include "app/common/ControlSite.h"
 #include "data/JetSyntax.h"
 #include "data/NullValue.h"
 

@@ -1,8 +1,8 @@
-#include "app/ControlSite.h"
+#include "app/common/ControlSite.h"
 
-#include "app/AppError.h"
-#include "app/ControlRegistry.h"
-#include "app/Twips.h"
+#include "app/common/AppError.h"
+#include "app/common/ControlRegistry.h"
+#include "app/common/Twips.h"
 #include "dayglass/HostedControl.h"
 
 #include <QMetaProperty>

@@ -1,11 +1,10 @@
-#include "app/basMain.h"
+#include "app/common/basMain.h"
 
 #include <algorithm>
 
-#include "app/AppError.h"
-#include "app/ListControl.h"
-#include "app/MdiChild.h"
-#include "app/mdiManager.h"
+#include "app/common/AppError.h"
+#include "app/common/ListControl.h"
+#include "app/common/MdiHost.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -137,7 +136,8 @@ void CenterForm(QWidget* pForm)
     if (!pScreen)
         return;
     // A dialog belongs over the main window, where the user's work is; it stays on the screen.
-    const mdiManager* pMain = MdiChild::OpenMainWindow();
+    MdiHost* pHost = MdiHost::OpenMainWindow();
+    const QWidget* pMain = pHost ? pHost->HostWindow() : nullptr;
     const bool bOverMain = pMain && pMain != pFrame;
     const QRect oArea = bOverMain ? pMain->frameGeometry() : pScreen->geometry();
     QPoint ptAt = CentredIn(oArea, oSize);

@@ -1,4 +1,4 @@
-#include "reports/DisplayFormat.h"
+#include "data/DisplayFormat.h"
 
 #include "data/NullValue.h"
 

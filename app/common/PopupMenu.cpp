@@ -1,6 +1,6 @@
-#include "app/PopupMenu.h"
+#include "app/common/PopupMenu.h"
 
-#include "app/AccessibleApplication.h"
+#include "app/common/AccessibleApplication.h"
 
 #include <QAction>
 

@@ -1,7 +1,7 @@
-#include "app/ControlRegistry.h"
+#include "app/common/ControlRegistry.h"
 
-#include "app/AppError.h"
-#include "app/ProgramFolder.h"
+#include "app/common/AppError.h"
+#include "app/common/ProgramFolder.h"
 #include "dayglass/ControlFactory.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "app/clsProgConfig.h"
+#include "app/common/clsProgConfig.h"
 
-#include "app/IniFile.h"
-#include "app/MsgBox.h"
-#include "app/ProgramFolder.h"
-#include "app/basMain.h"
+#include "app/common/IniFile.h"
+#include "app/common/MsgBox.h"
+#include "app/common/ProgramFolder.h"
+#include "app/common/basMain.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,9 @@
-#include "app/MdiChild.h"
+#include "app/common/MdiChild.h"
 
-#include "app/Twips.h"
-#include "app/basMain.h"
-#include "app/mdiManager.h"
+#include "app/common/Twips.h"
+#include "app/common/basMain.h"
+#include "app/common/MdiHost.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMdiArea>
@@ -25,19 +24,11 @@ MdiChild::~MdiChild()
         m_Frame->deleteLater();
 }
 
-mdiManager* MdiChild::OpenMainWindow()
-{
-    for (QWidget* pWindow : QApplication::topLevelWidgets())
-        if (auto* pMain = qobject_cast<mdiManager*>(pWindow); pMain && pMain->isVisible())
-            return pMain;
-    return nullptr;
-}
-
 void MdiChild::Place(int iWidthTwips, int iHeightTwips, Qt::WindowFlags eHints)
 {
     const int iWidth = Twips::ToPixels(iWidthTwips, logicalDpiX());
     const int iHeight = Twips::ToPixels(iHeightTwips, logicalDpiY());
-    if (mdiManager* pMain = OpenMainWindow()) {
+    if (MdiHost* pMain = MdiHost::OpenMainWindow()) {
         // Inside the main window nothing else keeps a laid-out window from being squeezed.
         if (layout())
             setMinimumSize(layout()->totalMinimumSize());
@@ -45,7 +36,7 @@ void MdiChild::Place(int iWidthTwips, int iHeightTwips, Qt::WindowFlags eHints)
         // Sent before the frame destroys its children: past it the frame is no longer one.
         connect(m_Frame, &QObject::destroyed, this, [this] { m_Frame = nullptr; });
         m_Frame->setAccessibleName(windowTitle());
-        m_Frame->setWindowIcon(pMain->windowIcon());
+        m_Frame->setWindowIcon(pMain->HostWindow()->windowIcon());
         // Never beyond the area, unless the controls need more.
         const QSize oArea = pMain->MdiArea()->viewport()->size();
         m_Frame->resize(QSize(iWidth, iHeight).boundedTo(oArea).expandedTo(m_Frame->minimumSizeHint()));

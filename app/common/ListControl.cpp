@@ -1,6 +1,6 @@
-#include "app/ListControl.h"
+#include "app/common/ListControl.h"
 
-#include "app/AppError.h"
+#include "app/common/AppError.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "app/FileChooser.h"
+#include "app/common/FileChooser.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "app/NotesBoxKeys.h"
+#include "app/common/NotesBoxKeys.h"
 
 #include <QKeyEvent>
 #include <QTextCursor>

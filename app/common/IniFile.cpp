@@ -1,4 +1,4 @@
-#include "app/IniFile.h"
+#include "app/common/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>

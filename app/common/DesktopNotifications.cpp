@@ -1,6 +1,6 @@
-#include "app/DesktopNotifications.h"
+#include "app/common/DesktopNotifications.h"
 
-#include "app/basMain.h"
+#include "app/common/basMain.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

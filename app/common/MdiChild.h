@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class QMdiSubWindow;
-class mdiManager;
 
 // A view window: a child of the main window when one is open, else a window of its own. It
 // raises Activate when it becomes the active child and calls Unload when it closes.
@@ -26,9 +25,6 @@ public:
     QSize OuterSize() const;
     // Closed by the user or the program: on its way out, whatever still points at it.
     bool IsClosed() const { return m_bClosed; }
-
-    // The main window on screen, if any.
-    static mdiManager* OpenMainWindow();
 
     // Frame buttons: resizable with a maximise box but no minimise box.
     static constexpr Qt::WindowFlags NoMinimiseHints = Qt::CustomizeWindowHint | Qt::WindowTitleHint

@@ -1,4 +1,4 @@
-#include "app/ProgramClock.h"
+#include "app/common/ProgramClock.h"
 
 namespace {
 

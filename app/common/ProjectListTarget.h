@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ListControl.h"
-#include "app/RefreshTarget.h"
+#include "app/common/ListControl.h"
+#include "app/common/RefreshTarget.h"
 
 // What the hub asks of the projects list controller besides Refresh: to show its window, to
 // mark its list of projects stale, and to fill a list (the main window's) with the names.
