@@ -94,7 +94,7 @@ void frmSource::Display(std::shared_ptr<clsDataService> oDataService, std::share
     mo_Tasks = std::make_unique<clsTasks>();
     mo_Tasks->Init(m_DataService, m_ProgConfig, m_PickList, m_grdTasks);
     mo_Tasks->DisplaySourceTasks(sSource);
-    m_SortCaption = tr("Project");
+    m_SortCaption = QStringLiteral("Project");
     ShowSortCaption();
     BringForward();
 }
