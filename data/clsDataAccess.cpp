@@ -69,7 +69,7 @@ OdbcConnection& clsDataAccess::Connected(const std::shared_ptr<OdbcConnection>& 
 void clsDataAccess::ReportExecuteFailure(const AppError& e)
 {
     m_LastError = e.Description();
-    MsgBox::Show(QStringLiteral("Error in Execute SQL: ") + e.Description(), MsgBox::Icon::Error, QMessageBox::Ok,
+    MsgBox::Show(QCoreApplication::translate("clsDataAccess", "Error in Execute SQL: ") + e.Description(), MsgBox::Icon::Error, QMessageBox::Ok,
                  QStringLiteral("clsDataAccess"));
 }
 

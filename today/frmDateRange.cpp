@@ -52,7 +52,7 @@ frmDateRange::frmDateRange(const QString& sTitle, const QString& sPrompt, QWidge
     }
     pFields->setColumnStretch(2, 1);
 
-    m_cmdOK = basMain::Named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"), QStringLiteral("OK"));
+    m_cmdOK = basMain::Named(new QPushButton(tr("OK"), this), QStringLiteral("cmdOK"), tr("OK"));
     m_cmdCancel = basMain::Named(new QPushButton(tr("Cancel"), this), QStringLiteral("cmdCancel"),
                                  tr("Cancel"));
     m_cmdOK->setDefault(true);

@@ -351,7 +351,7 @@ void frmToday::PrepareDay()
     const QDate dToday = Today();
     m_calAppointments->setSelectedDate(dToday);
     m_CurrentDay = dToday;
-    SetCaption(QStringLiteral("Today is ") + DisplayFormat::Format(dToday, QStringLiteral("Long Date")));
+    SetCaption(tr("Today is ") + DisplayFormat::Format(dToday, QStringLiteral("Long Date")));
     for (int n = 1; n <= 5; ++n) {
         const QString sCaption = QStringLiteral("<= ") + DisplayFormat::Format(dToday.addDays(n), QStringLiteral("ddd"));
         SetCaptionOf(m_optMngFilter[n], sCaption);

@@ -937,6 +937,10 @@ Your databases and exported reports:
         <source>Error in %1 Error Description: %2 (%3)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Error in Execute SQL: </source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>clsDataProvider</name>
@@ -1370,6 +1374,10 @@ Nothing was unarchived.</source>
     </message>
     <message>
         <source>Enter both dates, the first not after the last.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2013,6 +2021,10 @@ Nothing was unarchived.</source>
     </message>
     <message>
         <source>Agenda</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Today is </source>
         <translation type="unfinished"></translation>
     </message>
 </context>
