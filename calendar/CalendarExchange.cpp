@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kFilter = QStringLiteral("iCalendar files (*.ics);;All files (*)");
+const char* const kFilter = QT_TRANSLATE_NOOP("CalendarExchange", "iCalendar files (*.ics);;All files (*)");
 const QString kExtension = QStringLiteral(".ics");
 
 void Fail(const QString& sText)
@@ -78,7 +78,8 @@ bool CalendarExchange::ExportTasks(const QList<long>& vIDs)
 bool CalendarExchange::Export(const QString& sName, const std::function<void(CalendarExport&)>& fnFill)
 {
     QString sPath = FileChooser::SaveName(QCoreApplication::translate("CalendarExchange", "Export iCalendar File"),
-                                          QDir(StartFolder()).filePath(sName + kExtension), kFilter);
+                                          QDir(StartFolder()).filePath(sName + kExtension),
+                                          QCoreApplication::translate("CalendarExchange", kFilter));
     if (sPath.isEmpty())
         return false;
     if (QFileInfo(sPath).suffix().isEmpty())
@@ -115,7 +116,8 @@ bool CalendarExchange::Export(const QString& sName, const std::function<void(Cal
 bool CalendarExchange::Import(const QDate& dProposed, const RangeQuestion& fnAskRange)
 {
     const QString sPath =
-        FileChooser::OpenName(QCoreApplication::translate("CalendarExchange", "Import iCalendar File"), StartFolder(), kFilter);
+        FileChooser::OpenName(QCoreApplication::translate("CalendarExchange", "Import iCalendar File"), StartFolder(),
+                              QCoreApplication::translate("CalendarExchange", kFilter));
     if (sPath.isEmpty())
         return false;
     QFile oFile(sPath);

@@ -16,7 +16,8 @@ const QString kSource = QStringLiteral("DataService");
 const QString kOpenTaskFields = QStringLiteral("Project, Status, Priority, Start, Complete");
 const QString kTasks = QStringLiteral("Tasks");
 const QString kArchive = QStringLiteral("Tasks_Archive");
-const QString kGoneFromArchive = QStringLiteral("This task has already been unarchived or deleted by another user.");
+const char* const kGoneFromArchive =
+    QT_TRANSLATE_NOOP("clsDataService", "This task has already been unarchived or deleted by another user.");
 
 [[noreturn]] void Fail(const QString& sDescription)
 {
@@ -223,7 +224,7 @@ bool clsDataService::UnarchiveTask(clsDataProvider& oDP)
                          MsgBox::Icon::Error);
             return false;
         }
-        MsgBox::Show(kGoneFromArchive, MsgBox::Icon::Exclamation);
+        MsgBox::Show(QCoreApplication::translate("clsDataService", kGoneFromArchive), MsgBox::Icon::Exclamation);
         return true;
     }
     oDP.Forget();
@@ -248,7 +249,7 @@ void clsDataService::DeleteArchived(const std::function<void()>& fnDeletes)
 
 bool clsDataService::DeleteArchivedTask(clsDataProvider& oDP)
 {
-    return oDP.DeleteOrReread({kGoneFromArchive, QCoreApplication::translate("clsDataService", "Error deleting this archived task: %1")});
+    return oDP.DeleteOrReread({QCoreApplication::translate("clsDataService", kGoneFromArchive), QCoreApplication::translate("clsDataService", "Error deleting this archived task: %1")});
 }
 
 void clsDataService::ClearArchive()

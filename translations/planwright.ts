@@ -100,6 +100,10 @@
 %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>iCalendar files (*.ics);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalendarImport</name>
@@ -1028,6 +1032,10 @@ Nothing was unarchived.</source>
     </message>
     <message>
         <source>Unable to delete project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This task has already been unarchived or deleted by another user.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
