@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 
 namespace {
 
@@ -48,7 +49,7 @@ void FirstStart::Run()
         MsgBox::Show(Welcome(sConfig, sData), MsgBox::Icon::Information);
     else {
         basMain::Trace(QStringLiteral("The user's folders were not set up: ") + sMsg);
-        MsgBox::Show(QStringLiteral("Planwright could not set up your folders: ") + sMsg, MsgBox::Icon::Error);
+        MsgBox::Show(QCoreApplication::translate("FirstStart", "Planwright could not set up your folders: ") + sMsg, MsgBox::Icon::Error);
     }
 }
 
@@ -71,7 +72,7 @@ bool FirstStart::SetUp(const QString& sConfig, const QString& sData, QString& sM
         } catch (const AppError& e) {
             QFile::remove(sDatabase);
             QFile::remove(sDsnFile);
-            sMsg = QStringLiteral("the demo database %1 could not be made: %2").arg(sDatabase, e.Description());
+            sMsg = QCoreApplication::translate("FirstStart", "the demo database %1 could not be made: %2").arg(sDatabase, e.Description());
             return false;
         }
     }
@@ -79,7 +80,7 @@ bool FirstStart::SetUp(const QString& sConfig, const QString& sData, QString& sM
     try {
         if (PrivateFiles::CreateFile(clsProgConfig::IniPath(), IniFile(sReports)))
             return true;
-        sMsg = QStringLiteral("%1 is there already").arg(clsProgConfig::IniPath());
+        sMsg = QCoreApplication::translate("FirstStart", "%1 is there already").arg(clsProgConfig::IniPath());
     } catch (const AppError& e) {
         sMsg = e.Description();
     }
@@ -91,7 +92,7 @@ void FirstStart::MakeDemoDatabase(const QString& sDsnFile, const QString& sDatab
     // The empty file is made first, so that the driver opens a private file instead of
     // creating one as the umask allows; SQLite gives its journals the same mode.
     if (!PrivateFiles::CreateFile(sDatabase) || !PrivateFiles::CreateFile(sDsnFile, DemoDsn(sDatabase)))
-        throw AppError(ErrorNumber::General, QStringLiteral("FirstStart"), QStringLiteral("cannot create the files"));
+        throw AppError(ErrorNumber::General, QStringLiteral("FirstStart"), QCoreApplication::translate("FirstStart", "cannot create the files"));
     OdbcConnection oConnection;
     oConnection.Open(QStringLiteral("FileDSN=") + sDsnFile);
     DemoData(oConnection, ProgramClock::Today()).Build(DemoPassword());
@@ -99,7 +100,7 @@ void FirstStart::MakeDemoDatabase(const QString& sDsnFile, const QString& sDatab
 
 QString FirstStart::Welcome(const QString& sConfig, const QString& sData)
 {
-    return QStringLiteral("Welcome to Planwright. A demo office has been set up for you to try.\n\n"
+    return QCoreApplication::translate("FirstStart", "Welcome to Planwright. A demo office has been set up for you to try.\n\n"
                           "To log in, choose the database \"%1\", type the user %2 (the manager) "
                           "and the password \"%3\". Her staff have the same password.\n\n"
                           "Your settings and data sources (Planwright.ini, *.DSN):\n%4\n\n"

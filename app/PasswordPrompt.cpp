@@ -1,6 +1,7 @@
 #include "app/PasswordPrompt.h"
 
 #include <QStringDecoder>
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <csignal>
@@ -154,14 +155,14 @@ bool Explain(SecretLine::Result eResult, const SecretLine& oLine, PasswordPrompt
     case SecretLine::Result::Line:
         return true;
     case SecretLine::Result::NoInput:
-        sMsg = eSource == PasswordPrompt::Source::StandardInput ? QStringLiteral("no password on standard input")
-                                                                : QStringLiteral("no password given");
+        sMsg = eSource == PasswordPrompt::Source::StandardInput ? QCoreApplication::translate("PasswordPrompt", "no password on standard input")
+                                                                : QCoreApplication::translate("PasswordPrompt", "no password given");
         break;
     case SecretLine::Result::TooLong:
-        sMsg = QStringLiteral("the password is longer than %1 bytes").arg(PasswordPrompt::MaxBytes);
+        sMsg = QCoreApplication::translate("PasswordPrompt", "the password is longer than %1 bytes").arg(PasswordPrompt::MaxBytes);
         break;
     case SecretLine::Result::Failed:
-        sMsg = QStringLiteral("cannot read the password: %1").arg(QString::fromLocal8Bit(std::strerror(oLine.Error())));
+        sMsg = QCoreApplication::translate("PasswordPrompt", "cannot read the password: %1").arg(QString::fromLocal8Bit(std::strerror(oLine.Error())));
         break;
     }
     return false;
@@ -178,7 +179,7 @@ bool PasswordPrompt::Read(Source eSource, QString& sPassword, QString& sMsg)
             return false;
     } else {
         if (!::isatty(STDIN_FILENO)) {
-            sMsg = QStringLiteral("standard input is not a terminal; give the password on standard input "
+            sMsg = QCoreApplication::translate("PasswordPrompt", "standard input is not a terminal; give the password on standard input "
                                   "with --password-stdin");
             return false;
         }
@@ -189,17 +190,17 @@ bool PasswordPrompt::Read(Source eSource, QString& sPassword, QString& sMsg)
             if (!Explain(AskOnTerminal("Again: ", oAgain), oAgain, eSource, sMsg))
                 return false;
             if (!oFirst.SameAs(oAgain)) {
-                sMsg = QStringLiteral("the two passwords differ");
+                sMsg = QCoreApplication::translate("PasswordPrompt", "the two passwords differ");
                 return false;
             }
         }
     }
     if (oFirst.IsEmpty()) {
-        sMsg = QStringLiteral("an empty password is not allowed");
+        sMsg = QCoreApplication::translate("PasswordPrompt", "an empty password is not allowed");
         return false;
     }
     if (!oFirst.ToString(sPassword)) {
-        sMsg = QStringLiteral("the password is not valid UTF-8 text");
+        sMsg = QCoreApplication::translate("PasswordPrompt", "the password is not valid UTF-8 text");
         return false;
     }
     return true;

@@ -49,7 +49,7 @@ bool PlanwrightApplication::GoesOnAfterFault(const AppError& e, quint64 cFaults)
 
 void PlanwrightApplication::ReportUnhandled(long lNumber, const QString& sDescription)
 {
-    MsgBox::Show(QStringLiteral("Error %1: %2").arg(lNumber).arg(sDescription), MsgBox::Icon::Error);
+    MsgBox::Show(tr("Error %1: %2").arg(lNumber).arg(sDescription), MsgBox::Icon::Error);
     // Every running loop ends, the login's or a dialog's too, and with them the program.
     gbEndedByError = true;
     QCoreApplication::exit(UnhandledErrorExit);

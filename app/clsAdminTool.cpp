@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -65,19 +66,19 @@ QString HelpText()
 {
     QCommandLineParser oParser;
     ProgramOptions::Describe(oParser, csDescription);
-    oParser.addOption({QStringLiteral("password-stdin"), QStringLiteral("Read the password from standard input.")});
-    oParser.addOption({QStringLiteral("tasks"), QStringLiteral("demo: put in N generated tasks."), QStringLiteral("N")});
-    oParser.addOption({QStringLiteral("from"), QStringLiteral("export-ics, import-ics: the first day."), QStringLiteral("DATE")});
-    oParser.addOption({QStringLiteral("to"), QStringLiteral("export-ics, import-ics: the last day."), QStringLiteral("DATE")});
-    oParser.addOption({QStringLiteral("assign"), QStringLiteral("import-ics: the person of tasks that name none."),
+    oParser.addOption({QStringLiteral("password-stdin"), QCoreApplication::translate("clsAdminTool", "Read the password from standard input.")});
+    oParser.addOption({QStringLiteral("tasks"), QCoreApplication::translate("clsAdminTool", "demo: put in N generated tasks."), QStringLiteral("N")});
+    oParser.addOption({QStringLiteral("from"), QCoreApplication::translate("clsAdminTool", "export-ics, import-ics: the first day."), QStringLiteral("DATE")});
+    oParser.addOption({QStringLiteral("to"), QCoreApplication::translate("clsAdminTool", "export-ics, import-ics: the last day."), QStringLiteral("DATE")});
+    oParser.addOption({QStringLiteral("assign"), QCoreApplication::translate("clsAdminTool", "import-ics: the person of tasks that name none."),
                        QStringLiteral("NAME")});
-    oParser.addOption({QStringLiteral("project"), QStringLiteral("import-ics: the project of tasks that name none."),
+    oParser.addOption({QStringLiteral("project"), QCoreApplication::translate("clsAdminTool", "import-ics: the project of tasks that name none."),
                        QStringLiteral("NAME")});
-    oParser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("One of the commands above."),
+    oParser.addPositionalArgument(QStringLiteral("command"), QCoreApplication::translate("clsAdminTool", "One of the commands above."),
                                   QStringLiteral("COMMAND"));
-    oParser.addPositionalArgument(QStringLiteral("dsnfile"), QStringLiteral("The data source file of the database."),
+    oParser.addPositionalArgument(QStringLiteral("dsnfile"), QCoreApplication::translate("clsAdminTool", "The data source file of the database."),
                                   QStringLiteral("DSNFILE"));
-    oParser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("What the command takes besides."),
+    oParser.addPositionalArgument(QStringLiteral("arguments"), QCoreApplication::translate("clsAdminTool", "What the command takes besides."),
                                   QStringLiteral("[ARGUMENTS]"));
     return oParser.helpText();
 }
@@ -145,11 +146,11 @@ QString OptionValue(const QStringList& vArgs, qsizetype& i, const QString& sName
 QString NameProblem(const QString& sName)
 {
     if (sName.trimmed().isEmpty())
-        return QStringLiteral("NAME must not be empty");
+        return QCoreApplication::translate("clsAdminTool", "NAME must not be empty");
     if (sName.trimmed() != sName)
-        return QStringLiteral("NAME must not start or end with blanks: it is the login name");
+        return QCoreApplication::translate("clsAdminTool", "NAME must not start or end with blanks: it is the login name");
     if (sName.size() > kLongestName)
-        return QStringLiteral("NAME may have at most %1 characters").arg(kLongestName);
+        return QCoreApplication::translate("clsAdminTool", "NAME may have at most %1 characters").arg(kLongestName);
     return {};
 }
 
@@ -157,7 +158,7 @@ bool ReadDay(const QString& sOption, const QString& sText, QDate& dDay, QString&
 {
     dDay = QDate::fromString(sText, Qt::ISODate);
     if (!dDay.isValid())
-        sProblem = QStringLiteral("%1 needs a date as YYYY-MM-DD").arg(sOption);
+        sProblem = QCoreApplication::translate("clsAdminTool", "%1 needs a date as YYYY-MM-DD").arg(sOption);
     return dDay.isValid();
 }
 
@@ -187,7 +188,7 @@ Arguments Parse(const QStringList& vArgs)
             }
             oArgs.Tasks = cTasks;
         } else if (sArg.startsWith(QLatin1String("--"))) {
-            oArgs.Problem = QStringLiteral("unknown option %1").arg(sArg);
+            oArgs.Problem = QCoreApplication::translate("clsAdminTool", "unknown option %1").arg(sArg);
             return oArgs;
         } else {
             oArgs.Words << sArg;
@@ -239,7 +240,7 @@ int clsAdminTool::Run(const QStringList& vArgs)
         bool bOk = false;
         const int iAuthority = oArgs.Words.at(2).toInt(&bOk);
         if (!bOk)
-            return Usage(QStringLiteral("AUTHORITY must be a whole number (0 for a manager)"));
+            return Usage(QCoreApplication::translate("clsAdminTool", "AUTHORITY must be a whole number (0 for a manager)"));
         if (const QString sProblem = NameProblem(sName); !sProblem.isEmpty())
             return Usage(sProblem);
         return AddUser(oArgs.Words.at(0), sName, iAuthority, oArgs.PasswordStdin);
@@ -250,8 +251,8 @@ int clsAdminTool::Run(const QStringList& vArgs)
     if (sCommand.isEmpty())
         return Usage();
     if (!vCommands.contains(sCommand))
-        return Usage(QStringLiteral("unknown command %1").arg(sCommand));
-    return Usage(QStringLiteral("wrong arguments for %1").arg(sCommand));
+        return Usage(QCoreApplication::translate("clsAdminTool", "unknown command %1").arg(sCommand));
+    return Usage(QCoreApplication::translate("clsAdminTool", "wrong arguments for %1").arg(sCommand));
 }
 
 int clsAdminTool::Usage(const QString& sProblem)
@@ -266,7 +267,7 @@ int clsAdminTool::Connect(const QString& sDsnFile, OdbcConnection& oConnection)
 {
     const QFileInfo oInfo(sDsnFile);
     if (!oInfo.isFile()) {
-        Print(QStringLiteral("no data source file %1").arg(sDsnFile));
+        Print(QCoreApplication::translate("clsAdminTool", "no data source file %1").arg(sDsnFile));
         return NoFile;
     }
     try {
@@ -274,7 +275,7 @@ int clsAdminTool::Connect(const QString& sDsnFile, OdbcConnection& oConnection)
         PrivateFiles::CreateDatabase(sConnect);
         oConnection.Open(sConnect);
     } catch (const AppError& e) {
-        Print(QStringLiteral("cannot connect through %1: %2").arg(sDsnFile, e.Description()));
+        Print(QCoreApplication::translate("clsAdminTool", "cannot connect through %1: %2").arg(sDsnFile, e.Description()));
         return Unreachable;
     }
     return Ok;
@@ -285,7 +286,7 @@ int clsAdminTool::ConnectToSchema(const QString& sDsnFile, OdbcConnection& oConn
     if (const int iRc = Connect(sDsnFile, oConnection))
         return iRc;
     if (!DatabaseSchema::Exists(oConnection)) {
-        Print(QStringLiteral("%1 holds no Planwright tables; create them with \"planwright-admin init %1\"")
+        Print(QCoreApplication::translate("clsAdminTool", "%1 holds no Planwright tables; create them with \"planwright-admin init %1\"")
                   .arg(sDsnFile));
         return Failed;
     }
@@ -308,16 +309,16 @@ int clsAdminTool::Init(const QString& sDsnFile)
     if (const int iRc = Connect(sDsnFile, oConnection))
         return iRc;
     if (DatabaseSchema::Exists(oConnection)) {
-        Print(QStringLiteral("%1 already holds a Planwright schema").arg(sDsnFile));
+        Print(QCoreApplication::translate("clsAdminTool", "%1 already holds a Planwright schema").arg(sDsnFile));
         return AlreadyThere;
     }
     try {
         DatabaseSchema::Create(oConnection, SqlDialect(oConnection.DbmsName()));
     } catch (const AppError& e) {
-        Print(QStringLiteral("creating the tables failed: %1").arg(e.Description()));
+        Print(QCoreApplication::translate("clsAdminTool", "creating the tables failed: %1").arg(e.Description()));
         return Failed;
     }
-    Print(QStringLiteral("created the Planwright tables in %1").arg(sDsnFile));
+    Print(QCoreApplication::translate("clsAdminTool", "created the Planwright tables in %1").arg(sDsnFile));
     return Ok;
 }
 
@@ -329,7 +330,7 @@ int clsAdminTool::AddUser(const QString& sDsnFile, const QString& sName, int iAu
     try {
         // Asked before the password, so nobody types one for nothing.
         if (Count(oConnection, QStringLiteral("SELECT COUNT(*) FROM Resources WHERE Resource = ?"), {sName}) > 0) {
-            Print(QStringLiteral("user %1 already exists in %2").arg(sName, sDsnFile));
+            Print(QCoreApplication::translate("clsAdminTool", "user %1 already exists in %2").arg(sName, sDsnFile));
             return AlreadyThere;
         }
         QString sPassword;
@@ -340,10 +341,10 @@ int clsAdminTool::AddUser(const QString& sDsnFile, const QString& sName, int iAu
             QStringLiteral("INSERT INTO Resources (Resource, Password, Authority) VALUES (?, ?, ?)"),
             {sName, PasswordHash::Hash(sPassword), iAuthority});
     } catch (const AppError& e) {
-        Print(QStringLiteral("adding user %1 failed: %2").arg(sName, e.Description()));
+        Print(QCoreApplication::translate("clsAdminTool", "adding user %1 failed: %2").arg(sName, e.Description()));
         return Failed;
     }
-    Print(QStringLiteral("added %1 (authority %2, %3) to %4")
+    Print(QCoreApplication::translate("clsAdminTool", "added %1 (authority %2, %3) to %4")
               .arg(sName)
               .arg(iAuthority)
               .arg(iAuthority == 0 ? QStringLiteral("manager") : QStringLiteral("staff"), sDsnFile));
@@ -358,7 +359,7 @@ int clsAdminTool::Demo(const QString& sDsnFile, std::optional<int> cTasks, bool 
     try {
         const bool bSchema = DatabaseSchema::Exists(oConnection);
         if (bSchema && DemoData::HoldsData(oConnection)) {
-            Print(QStringLiteral("%1 already holds data; the demo goes only into an empty database").arg(sDsnFile));
+            Print(QCoreApplication::translate("clsAdminTool", "%1 already holds data; the demo goes only into an empty database").arg(sDsnFile));
             return AlreadyThere;
         }
         QString sPassword;
@@ -368,17 +369,17 @@ int clsAdminTool::Demo(const QString& sDsnFile, std::optional<int> cTasks, bool 
         const DemoData::Progress fProgress = [](int cDone, int cTotal) {
             // Only big benchmark databases take long enough to need telling.
             if (cTotal >= 10000)
-                Print(QStringLiteral("%1 of %2 tasks in").arg(cDone).arg(cTotal));
+                Print(QCoreApplication::translate("clsAdminTool", "%1 of %2 tasks in").arg(cDone).arg(cTotal));
         };
         if (DemoData(oConnection, QDate::currentDate()).Build(sPassword, cTasks, fProgress))
-            Print(QStringLiteral("created the Planwright tables in %1").arg(sDsnFile));
-        Print(QStringLiteral("filled %1 with the demo office: %2 tasks, manager %3; every demo user has the "
+            Print(QCoreApplication::translate("clsAdminTool", "created the Planwright tables in %1").arg(sDsnFile));
+        Print(QCoreApplication::translate("clsAdminTool", "filled %1 with the demo office: %2 tasks, manager %3; every demo user has the "
                              "password just given")
                   .arg(sDsnFile)
                   .arg(Count(oConnection, QStringLiteral("SELECT COUNT(*) FROM Tasks")))
                   .arg(DemoData::People().front().Name));
     } catch (const AppError& e) {
-        Print(QStringLiteral("filling %1 with demo data failed: %2").arg(sDsnFile, e.Description()));
+        Print(QCoreApplication::translate("clsAdminTool", "filling %1 with demo data failed: %2").arg(sDsnFile, e.Description()));
         return Failed;
     }
     return Ok;
@@ -403,7 +404,7 @@ int clsAdminTool::Rehash(const QString& sDsnFile, bool bPasswordStdin)
             PasswordPrompt::Wipe(sStored);
         }
         if (!vCostly.isEmpty()) {
-            Print(QStringLiteral("the stored password hash of %1 asks for more work than Planwright allows, so "
+            Print(QCoreApplication::translate("clsAdminTool", "the stored password hash of %1 asks for more work than Planwright allows, so "
                                  "they cannot log in; give the new password they get")
                       .arg(vCostly.join(QStringLiteral(", "))));
             if (!ReadPassword(bPasswordStdin, sNewPassword))
@@ -429,15 +430,15 @@ int clsAdminTool::Rehash(const QString& sDsnFile, bool bPasswordStdin)
             }
         });
     } catch (const AppError& e) {
-        Print(QStringLiteral("rehashing the passwords failed: %1").arg(e.Description()));
+        Print(QCoreApplication::translate("clsAdminTool", "rehashing the passwords failed: %1").arg(e.Description()));
         return Failed;
     }
-    Print(QStringLiteral("converted %1 plain-text password(s) of %2 user(s) in %3 to hashes")
+    Print(QCoreApplication::translate("clsAdminTool", "converted %1 plain-text password(s) of %2 user(s) in %3 to hashes")
               .arg(cConverted)
               .arg(cUsers)
               .arg(sDsnFile));
     if (cRenewed > 0)
-        Print(QStringLiteral("gave %1 user(s) whose hash cost too much the new password").arg(cRenewed));
+        Print(QCoreApplication::translate("clsAdminTool", "gave %1 user(s) whose hash cost too much the new password").arg(cRenewed));
     return Ok;
 }
 
@@ -461,20 +462,20 @@ int clsAdminTool::Upgrade(const QString& sDsnFile)
     try {
         vAdded = DatabaseSchema::Upgrade(oConnection, SqlDialect(oConnection.DbmsName()));
     } catch (const AppError& e) {
-        Print(QStringLiteral("upgrading %1 failed, nothing was changed: %2").arg(sDsnFile, e.Description()));
+        Print(QCoreApplication::translate("clsAdminTool", "upgrading %1 failed, nothing was changed: %2").arg(sDsnFile, e.Description()));
         return Failed;
     }
     if (vAdded.isEmpty())
-        Print(QStringLiteral("%1 already has everything this version needs").arg(sDsnFile));
+        Print(QCoreApplication::translate("clsAdminTool", "%1 already has everything this version needs").arg(sDsnFile));
     else
-        Print(QStringLiteral("added to %1: %2").arg(sDsnFile, vAdded.join(QStringLiteral(", "))));
+        Print(QCoreApplication::translate("clsAdminTool", "added to %1: %2").arg(sDsnFile, vAdded.join(QStringLiteral(", "))));
     return Ok;
 }
 
 int clsAdminTool::ExportIcs(const QString& sDsnFile, const QString& sFile, const QDate& dFrom, const QDate& dTo)
 {
     if (dFrom.isValid() != dTo.isValid() || dFrom > dTo)
-        return Usage(QStringLiteral("export-ics takes both --from and --to, the first not after the last"));
+        return Usage(QCoreApplication::translate("clsAdminTool", "export-ics takes both --from and --to, the first not after the last"));
     OdbcConnection oConnection;
     if (const int iRc = ConnectToSchema(sDsnFile, oConnection))
         return iRc;
@@ -487,12 +488,12 @@ int clsAdminTool::ExportIcs(const QString& sDsnFile, const QString& sFile, const
         oExport.AddAllTasks();
         QSaveFile oFile(sFile);
         if (!oFile.open(QIODevice::WriteOnly) || oFile.write(oExport.Text()) < 0 || !oFile.commit()) {
-            Print(QStringLiteral("cannot write %1: %2").arg(sFile, oFile.errorString()));
+            Print(QCoreApplication::translate("clsAdminTool", "cannot write %1: %2").arg(sFile, oFile.errorString()));
             return Failed;
         }
-        Print(QStringLiteral("wrote %1 item(s) to %2").arg(oExport.Count()).arg(sFile));
+        Print(QCoreApplication::translate("clsAdminTool", "wrote %1 item(s) to %2").arg(oExport.Count()).arg(sFile));
     } catch (const AppError& e) {
-        Print(QStringLiteral("exporting from %1 failed: %2").arg(sDsnFile, e.Description()));
+        Print(QCoreApplication::translate("clsAdminTool", "exporting from %1 failed: %2").arg(sDsnFile, e.Description()));
         return Failed;
     }
     return Ok;
@@ -501,10 +502,10 @@ int clsAdminTool::ExportIcs(const QString& sDsnFile, const QString& sFile, const
 int clsAdminTool::ImportIcs(const QString& sDsnFile, const QString& sFile, const CalendarImportOptions& oOptions)
 {
     if (oOptions.RepeatFrom.isValid() != oOptions.RepeatTo.isValid() || oOptions.RepeatFrom > oOptions.RepeatTo)
-        return Usage(QStringLiteral("import-ics takes both --from and --to, the first not after the last"));
+        return Usage(QCoreApplication::translate("clsAdminTool", "import-ics takes both --from and --to, the first not after the last"));
     QFile oFile(sFile);
     if (!oFile.open(QIODevice::ReadOnly)) {
-        Print(QStringLiteral("cannot read %1: %2").arg(sFile, oFile.errorString()));
+        Print(QCoreApplication::translate("clsAdminTool", "cannot read %1: %2").arg(sFile, oFile.errorString()));
         return NoFile;
     }
     OdbcConnection oConnection;
@@ -513,9 +514,9 @@ int clsAdminTool::ImportIcs(const QString& sDsnFile, const QString& sFile, const
     try {
         const CalendarImportReport oReport =
             CalendarImport(oConnection, SqlDialect(oConnection.DbmsName())).Run(oFile.readAll(), oOptions);
-        Print(QStringLiteral("imported %1: %2").arg(sFile, oReport.Summary()));
+        Print(QCoreApplication::translate("clsAdminTool", "imported %1: %2").arg(sFile, oReport.Summary()));
     } catch (const AppError& e) {
-        Print(QStringLiteral("importing %1 failed, nothing was changed: %2").arg(sFile, e.Description()));
+        Print(QCoreApplication::translate("clsAdminTool", "importing %1 failed, nothing was changed: %2").arg(sFile, e.Description()));
         return Failed;
     }
     return Ok;

@@ -114,7 +114,7 @@ mdiManager& clsApplication::Parent() const
 {
     if (!mf_Parent)
         throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("clsApplication"),
-                       QStringLiteral("Object variable or With block variable not set"));
+                       tr("Object variable or With block variable not set"));
     return *mf_Parent;
 }
 
@@ -338,7 +338,7 @@ bool clsApplication::MayViewProjects() const
 {
     if (m_UserProfile && m_UserProfile->Manager())
         return true;
-    MsgBox::Show(QStringLiteral("You don't have permission to view projects."), MsgBox::Icon::Information);
+    MsgBox::Show(tr("You don't have permission to view projects."), MsgBox::Icon::Information);
     return false;
 }
 

@@ -5,6 +5,8 @@
 #include "data/PasswordHash.h"
 #include "data/clsDataService.h"
 
+#include <QCoreApplication>
+
 void clsUser::Init(std::shared_ptr<clsDataService> oData)
 {
     m_DataService = std::move(oData);
@@ -14,11 +16,11 @@ bool clsUser::ValidateUser(const QString& sUser, const QString& sPassword, QStri
 {
     if (!m_DataService)
         throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("clsUser"),
-                       QStringLiteral("Object variable or With block variable not set"));
+                       QCoreApplication::translate("clsUser", "Object variable or With block variable not set"));
     bool bManager = false;
     QString sStored;
     if (!m_DataService->GetUserProfile(sUser, bManager, sStored)) {
-        sMsg = QStringLiteral("User not found");
+        sMsg = QCoreApplication::translate("clsUser", "User not found");
         return false;
     }
     // The stored text is a hash, or a plain password from an older database (Null reads
@@ -30,7 +32,7 @@ bool clsUser::ValidateUser(const QString& sUser, const QString& sPassword, QStri
                            .arg(sUser));
     const bool bMatch = PasswordHash::Verify(sStored, sPassword);
     if (!bMatch) {
-        sMsg = QStringLiteral("Invalid password");
+        sMsg = QCoreApplication::translate("clsUser", "Invalid password");
         return false;
     }
     // The empty password has nothing to hide.

@@ -22,12 +22,12 @@ frmLogin::frmLogin(QWidget* pParent)
     : QDialog(pParent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     // A tool window stays out of the task bar; the login is a step, not a window to return to.
-    setWindowTitle(QStringLiteral("Please Login..."));
+    setWindowTitle(tr("Please Login..."));
     setAccessibleName(windowTitle());
     setObjectName(QStringLiteral("frmLogin"));
 
     const int iFieldWidth = Twips::ToPixels(2900, logicalDpiX());
-    const QString vCaptions[3] = {QStringLiteral("User:"), QStringLiteral("Password:"), QStringLiteral("Database:")};
+    const QString vCaptions[3] = {tr("User:"), tr("Password:"), tr("Database:")};
     for (int i = 0; i < 3; ++i) {
         m_lblStatic[i] = new QLabel(vCaptions[i], this);
         m_lblStatic[i]->setObjectName(QStringLiteral("lblStatic(%1)").arg(i));
@@ -36,11 +36,11 @@ frmLogin::frmLogin(QWidget* pParent)
 
     m_txtUser = new QLineEdit(this);
     m_txtUser->setObjectName(QStringLiteral("txtUser"));
-    m_txtUser->setAccessibleName(QStringLiteral("User"));
+    m_txtUser->setAccessibleName(tr("User"));
 
     m_txtPassword = new QLineEdit(this);
     m_txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    m_txtPassword->setAccessibleName(QStringLiteral("Password"));
+    m_txtPassword->setAccessibleName(tr("Password"));
     m_txtPassword->setEchoMode(QLineEdit::Password);
     auto* pMask = new PasswordMaskStyle;
     pMask->setParent(m_txtPassword);
@@ -48,7 +48,7 @@ frmLogin::frmLogin(QWidget* pParent)
 
     m_cboDSN = new QComboBox(this);
     m_cboDSN->setObjectName(QStringLiteral("cboDSN"));
-    m_cboDSN->setAccessibleName(QStringLiteral("Database"));
+    m_cboDSN->setAccessibleName(tr("Database"));
     m_cboDSN->setEditable(false);
 
     QLineEdit* vFields[3] = {m_txtUser, m_txtPassword, nullptr};
@@ -61,7 +61,7 @@ frmLogin::frmLogin(QWidget* pParent)
         pGrid->addWidget(pField, i, 1);
     }
 
-    const QString vButtons[2] = {QStringLiteral("OK"), QStringLiteral("Cancel")};
+    const QString vButtons[2] = {tr("OK"), tr("Cancel")};
     auto* pButtons = new QHBoxLayout;
     pButtons->addStretch();
     for (int i = 0; i < 2; ++i) {
@@ -156,7 +156,7 @@ void frmLogin::cmdAction_Click(int iIndex)
     const quint64 cFaults = DatabaseFault::Count();
     if (!Connect()) {
         oBusy.Off();
-        QString sText = QStringLiteral("Unable to connect to the database.");
+        QString sText = tr("Unable to connect to the database.");
         // What the user can act on is named: a missing database file, a server that did not answer.
         if (DatabaseFault::Count() != cFaults)
             sText += QStringLiteral("\n\n") + DatabaseFault::Last().Description();
@@ -177,7 +177,7 @@ void frmLogin::cmdAction_Click(int iIndex)
         ++m_cFailures;
         return;
     }
-    MsgBox::Show(QStringLiteral("User validation attempts have exceeded the tolerance of the programmer."),
+    MsgBox::Show(tr("User validation attempts have exceeded the tolerance of the programmer."),
                  MsgBox::Icon::Error);
     Finish(false);
 }

@@ -53,7 +53,7 @@ bool IsOpenWindow(const QWidget* pWidget)
 mdiManager::mdiManager(QWidget* pParent) : QMainWindow(pParent)
 {
     setObjectName(QStringLiteral("mdiManager"));
-    setWindowTitle(QStringLiteral("Planwright"));
+    setWindowTitle(tr("Planwright"));
     setAccessibleName(windowTitle());
     setWindowIcon(QIcon(QStringLiteral(":/icons/planwright.svg")));
 
@@ -62,24 +62,24 @@ mdiManager::mdiManager(QWidget* pParent) : QMainWindow(pParent)
 
     m_MdiArea = new QMdiArea(this);
     m_MdiArea->setObjectName(QStringLiteral("MdiArea"));
-    m_MdiArea->setAccessibleName(QStringLiteral("Windows"));
+    m_MdiArea->setAccessibleName(tr("Windows"));
     m_MdiArea->viewport()->installEventFilter(this);
 
-    m_picProjects = NewPanel(QStringLiteral("picProjects"), QStringLiteral("Projects and tasks"));
+    m_picProjects = NewPanel(QStringLiteral("picProjects"), tr("Projects and tasks"));
     auto* pLeft = static_cast<QVBoxLayout*>(m_picProjects->layout());
     pLeft->addWidget(NewButton(0, m_picProjects));
     pLeft->addWidget(NewButton(1, m_picProjects));
-    m_lstProjects = NewList(QStringLiteral("lstProjects"), QStringLiteral("Projects"), m_picProjects);
+    m_lstProjects = NewList(QStringLiteral("lstProjects"), tr("Projects"), m_picProjects);
     pLeft->addWidget(m_lstProjects, 3);
     pLeft->addWidget(NewButton(2, m_picProjects));
-    m_lstTask = NewList(QStringLiteral("lstTask"), QStringLiteral("Resources"), m_picProjects);
+    m_lstTask = NewList(QStringLiteral("lstTask"), tr("Resources"), m_picProjects);
     pLeft->addWidget(m_lstTask, 2);
     m_picProjects->installEventFilter(this);
 
-    m_picSource = NewPanel(QStringLiteral("picSource"), QStringLiteral("Sources and tools"));
+    m_picSource = NewPanel(QStringLiteral("picSource"), tr("Sources and tools"));
     auto* pRight = static_cast<QVBoxLayout*>(m_picSource->layout());
     pRight->addWidget(NewButton(7, m_picSource));
-    m_lstSources = NewList(QStringLiteral("lstSources"), QStringLiteral("Sources"), m_picSource);
+    m_lstSources = NewList(QStringLiteral("lstSources"), tr("Sources"), m_picSource);
     pRight->addWidget(m_lstSources, 1);
     for (int i : {3, 4, 5, 6})
         pRight->addWidget(NewButton(i, m_picSource));
@@ -96,15 +96,15 @@ mdiManager::mdiManager(QWidget* pParent) : QMainWindow(pParent)
     // user may drag them wider.
     m_splPanels = new QSplitter(Qt::Horizontal, this);
     m_splPanels->setObjectName(QStringLiteral("splPanels"));
-    m_splPanels->setAccessibleName(QStringLiteral("Planwright"));
+    m_splPanels->setAccessibleName(tr("Planwright"));
     m_splPanels->setChildrenCollapsible(false);
     m_splPanels->addWidget(m_picProjects);
     m_splPanels->addWidget(m_MdiArea);
     m_splPanels->addWidget(m_picSource);
     m_splPanels->setStretchFactor(1, 1);
     for (int i : {1, 2})
-        m_splPanels->handle(i)->setAccessibleName(i == 1 ? QStringLiteral("Left panel edge")
-                                                         : QStringLiteral("Right panel edge"));
+        m_splPanels->handle(i)->setAccessibleName(i == 1 ? tr("Left panel edge")
+                                                         : tr("Right panel edge"));
     connect(m_splPanels, &QSplitter::splitterMoved, this, &mdiManager::splPanels_Moved);
     setCentralWidget(m_splPanels);
     for (QListWidget* pList : {m_lstProjects, m_lstTask, m_lstSources}) {
@@ -113,7 +113,7 @@ mdiManager::mdiManager(QWidget* pParent) : QMainWindow(pParent)
     }
 
     m_mnuPop = new PopupMenu(QStringLiteral("PopUp"), QStringLiteral("mnuPopUp"),
-                             {QStringLiteral("Cascade Windows"), QStringLiteral("Close Windows")}, this);
+                             {tr("Cascade Windows"), tr("Close Windows")}, this);
     connect(m_mnuPop, &PopupMenu::Clicked, this, &mdiManager::mnuPopUp_Click);
 
     resize(Twips::ToPixels(14445, iDpiX), Twips::ToPixels(11130, iDpiY));

@@ -1,6 +1,7 @@
 #include "app/FirstStart.h"
 #include "app/PlanwrightApplication.h"
 #include "app/ProgramOptions.h"
+#include "app/ProgramTranslation.h"
 #include "app/clsApplication.h"
 
 #include <QCommandLineParser>
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
         return 0;
     }
     PlanwrightApplication app(argc, argv);
+    ProgramTranslation::Install(app);
     QApplication::setApplicationName(QStringLiteral("Planwright"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.planwright.Planwright"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/planwright.svg")));

@@ -17,7 +17,7 @@ AgentBalloon::AgentBalloon(QWidget* pParent)
     : QWidget(pParent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("AgentBalloon"));
-    setAccessibleName(QStringLiteral("Speech balloon"));
+    setAccessibleName(tr("Speech balloon"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     QFont oFont = font();

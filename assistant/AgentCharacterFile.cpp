@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QCoreApplication>
 
 #include <limits>
 
@@ -37,7 +38,7 @@ double Number(const QDomElement& e, const QString& sAttribute, double dDefault, 
     if (!bOk)
         return dDefault;
     if (!(d >= dMin && d <= dMax))
-        Fail(QStringLiteral("The character file's %1 of %2 is %3, outside %4 to %5")
+        Fail(QCoreApplication::translate("AgentCharacterFile", "The character file's %1 of %2 is %3, outside %4 to %5")
                  .arg(sAttribute, e.localName(), sValue.trimmed())
                  .arg(dMin)
                  .arg(dMax));
@@ -63,12 +64,12 @@ AgentCharacterFile AgentCharacterFile::Load(const QString& sPath)
 {
     QFile oFile(sPath);
     if (!oFile.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("Character file not found: ") + sPath);
+        Fail(QCoreApplication::translate("AgentCharacterFile", "Character file not found: ") + sPath);
     AgentCharacterFile oFileData;
     QString sError;
     int iLine = 0;
     if (!oFileData.m_Drawing.setContent(&oFile, true, &sError, &iLine))
-        Fail(QStringLiteral("Not a character file (%1, line %2): %3").arg(sPath).arg(iLine).arg(sError));
+        Fail(QCoreApplication::translate("AgentCharacterFile", "Not a character file (%1, line %2): %3").arg(sPath).arg(iLine).arg(sError));
     QDomElement oSvg = oFileData.m_Drawing.documentElement();
     QDomElement oCharacter;
     for (QDomElement e = oSvg.firstChildElement(QStringLiteral("metadata")); !e.isNull() && oCharacter.isNull();
@@ -78,7 +79,7 @@ AgentCharacterFile AgentCharacterFile::Load(const QString& sPath)
             oCharacter = vFound.first();
     }
     if (oSvg.localName() != QLatin1String("svg") || oCharacter.isNull())
-        Fail(QStringLiteral("Not a character file: ") + sPath);
+        Fail(QCoreApplication::translate("AgentCharacterFile", "Not a character file: ") + sPath);
 
     oFileData.m_Name = oCharacter.attribute(QStringLiteral("name"));
     oFileData.m_Voice = oCharacter.attribute(QStringLiteral("voice"), QStringLiteral("en-us"));
@@ -100,16 +101,16 @@ AgentCharacterFile AgentCharacterFile::Load(const QString& sPath)
         for (const QDomElement& s : Children(e, QStringLiteral("step"))) {
             const QString sFrame = s.attribute(QStringLiteral("frame"));
             if (!oFileData.m_Frames.contains(sFrame))
-                Fail(QStringLiteral("Animation %1 names an unknown frame %2").arg(e.attribute(QStringLiteral("name")), sFrame));
+                Fail(QCoreApplication::translate("AgentCharacterFile", "Animation %1 names an unknown frame %2").arg(e.attribute(QStringLiteral("name")), sFrame));
             vSteps << Step{sFrame, qMax(1, Whole(s, QStringLiteral("ms"), 100))};
         }
         oFileData.m_Animations.insert(e.attribute(QStringLiteral("name")), vSteps);
     }
     if (oFileData.m_Frames.isEmpty())
-        Fail(QStringLiteral("The character file has no frames: ") + sPath);
+        Fail(QCoreApplication::translate("AgentCharacterFile", "The character file has no frames: ") + sPath);
     for (const QString& sFrame : oFileData.m_LipFrames)
         if (!oFileData.m_Frames.contains(sFrame))
-            Fail(QStringLiteral("Unknown lip frame %1").arg(sFrame));
+            Fail(QCoreApplication::translate("AgentCharacterFile", "Unknown lip frame %1").arg(sFrame));
 
     // The drawing itself, without the description, is what gets rendered.
     for (QDomElement e = oSvg.firstChildElement(QStringLiteral("metadata")); !e.isNull();) {
@@ -119,7 +120,7 @@ AgentCharacterFile AgentCharacterFile::Load(const QString& sPath)
     }
     QSvgRenderer oCheck(oFileData.m_Drawing.toByteArray());
     if (!oCheck.isValid())
-        Fail(QStringLiteral("The character's drawing cannot be read: ") + sPath);
+        Fail(QCoreApplication::translate("AgentCharacterFile", "The character's drawing cannot be read: ") + sPath);
     oFileData.m_Size = oCheck.defaultSize();
     return oFileData;
 }

@@ -39,7 +39,7 @@ clsSystemAgent::clsSystemAgent(QObject* pParent) : QObject(pParent)
     }
     m_MinConfidence = 0;
     if (m_Character) {
-        m_Character->Commands().SetCaption(QStringLiteral("System Agent"));
+        m_Character->Commands().SetCaption(tr("System Agent"));
         m_Character->Commands().SetVoice(QStringLiteral("System Agent"));
         m_Character->Commands().SetVisible(true);
     }
@@ -127,7 +127,7 @@ void clsSystemAgent::ReadText(const QString& strText)
         for (qsizetype i = 0; i < vSentences.size(); ++i)
             Char().Speak(vSentences.at(i) + QStringLiteral(" \\Mrk=%1\\").arg(i + 2));
     } catch (const AppError& e) {
-        MsgBox::Show(QStringLiteral("An error occured in the Read text routine: ") + e.Description());
+        MsgBox::Show(tr("An error occured in the Read text routine: ") + e.Description());
     }
 }
 

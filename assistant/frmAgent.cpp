@@ -26,24 +26,24 @@ constexpr int kSpeakerSize = 76;
 
 }
 
-frmAgent::frmAgent() : MdiChild(QStringLiteral("frmAgent"), QStringLiteral("Agent"))
+frmAgent::frmAgent() : MdiChild(QStringLiteral("frmAgent"), tr("Agent"))
 {
     // Closed is gone, as inside the main window: the next opening loads a new one.
     setAttribute(Qt::WA_DeleteOnClose);
     m_picSpeaker = new QLabel(this);
     m_picSpeaker->setObjectName(QStringLiteral("picSpeaker"));
-    m_picSpeaker->setAccessibleName(QStringLiteral("Speaker"));
+    m_picSpeaker->setAccessibleName(tr("Speaker"));
     m_picSpeaker->setFixedSize(kSpeakerSize, kSpeakerSize);
     m_picSpeaker->setPixmap(QIcon(QStringLiteral(":/assistant/speaker.svg")).pixmap(kSpeakerSize, kSpeakerSize));
     m_ttsMouth = new TextToSpeechControl(m_picSpeaker);
     m_ttsMouth->setObjectName(QStringLiteral("ttsMouth"));
-    m_ttsMouth->setAccessibleName(QStringLiteral("Mouth"));
+    m_ttsMouth->setAccessibleName(tr("Mouth"));
     // The open mouth sits on the face's mouth in the picture.
     m_ttsMouth->setGeometry(28, 50, 20, 12);
     m_ttsMouth->setPixmap(QIcon(QStringLiteral(":/assistant/mouth.svg")).pixmap(20, 12));
     m_ttsMouth->setVisible(false);
 
-    m_fraAgent = new QGroupBox(QStringLiteral("Ask the Agent about..."), this);
+    m_fraAgent = new QGroupBox(tr("Ask the Agent about..."), this);
     m_fraAgent->setObjectName(QStringLiteral("fraAgent"));
     m_fraAgent->setAccessibleName(m_fraAgent->title());
     auto* pOptions = new QVBoxLayout(m_fraAgent);
@@ -65,7 +65,7 @@ frmAgent::frmAgent() : MdiChild(QStringLiteral("frmAgent"), QStringLiteral("Agen
     }
     m_cmdAction[1]->setDefault(true);
 
-    m_lblError = new QLabel(QStringLiteral("Error display invisible at run time."), this);
+    m_lblError = new QLabel(tr("Error display invisible at run time."), this);
     m_lblError->setObjectName(QStringLiteral("lblError"));
     m_lblError->setAccessibleName(m_lblError->text());
     m_lblError->setWordWrap(true);
@@ -106,13 +106,13 @@ void frmAgent::Form_Load()
         mo_Agent = std::make_unique<clsSystemAgent>();
         basMain::CenterForm(this);
         mo_Agent->ReadText(QString::fromLatin1(Greeting));
-        SetCaption(QStringLiteral("Software version %1.%2.%3")
+        SetCaption(tr("Software version %1.%2.%3")
                        .arg(PLANWRIGHT_VERSION_MAJOR)
                        .arg(PLANWRIGHT_VERSION_MINOR)
                        .arg(PLANWRIGHT_VERSION_PATCH));
     } catch (const AppError& e) {
         basMain::Trace(QStringLiteral("Error loading Merlin system agent: ") + e.Description());
-        m_lblError->setText(QStringLiteral("Error loading Merlin system agent."));
+        m_lblError->setText(tr("Error loading Merlin system agent."));
         m_lblError->setAccessibleName(m_lblError->text());
         m_lblError->setVisible(true);
     }
@@ -157,9 +157,9 @@ void frmAgent::cmdAction_Click(int iIndex)
         return;
     }
     try {
-        m_ttsMouth->Speak(QStringLiteral("Hello, I am the creator of this fine piece of software, and my agent will help you."));
+        m_ttsMouth->Speak(tr("Hello, I am the creator of this fine piece of software, and my agent will help you."));
     } catch (const AppError&) {
-        MsgBox::Show(QStringLiteral("Unable to speak, sorry."), MsgBox::Icon::Information);
+        MsgBox::Show(tr("Unable to speak, sorry."), MsgBox::Icon::Information);
     }
 }
 
@@ -170,10 +170,10 @@ void frmAgent::ReadAgenda()
         clsDataProvider* pProvider = bAppointments ? m_ApptDP.data() : m_MngTasksDP.data();
         const QString sField = bAppointments ? QStringLiteral("Appointment") : QStringLiteral("Description");
         if (!mo_Agent || !pProvider || !pProvider->PrimaryRecordSet())
-            throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("frmAgent"), QStringLiteral("Object variable not set"));
+            throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("frmAgent"), tr("Object variable not set"));
         RecordSet& oSet = *pProvider->PrimaryRecordSet();
         if (oSet.RecordCount() == 0) {
-            mo_Agent->Speak(bAppointments ? QStringLiteral("No appointments today") : QStringLiteral("No tasks for today"), true);
+            mo_Agent->Speak(bAppointments ? tr("No appointments today") : tr("No tasks for today"), true);
             return;
         }
         QString sText;

@@ -18,10 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QCoreApplication>
 
 namespace {
 
-const QString kFilter = QStringLiteral("iCalendar files (*.ics);;All files (*)");
+const char* const kFilter = QT_TRANSLATE_NOOP("CalendarExchange", "iCalendar files (*.ics);;All files (*)");
 const QString kExtension = QStringLiteral(".ics");
 
 void Fail(const QString& sText)
@@ -76,8 +77,9 @@ bool CalendarExchange::ExportTasks(const QList<long>& vIDs)
 
 bool CalendarExchange::Export(const QString& sName, const std::function<void(CalendarExport&)>& fnFill)
 {
-    QString sPath = FileChooser::SaveName(QStringLiteral("Export iCalendar File"),
-                                          QDir(StartFolder()).filePath(sName + kExtension), kFilter);
+    QString sPath = FileChooser::SaveName(QCoreApplication::translate("CalendarExchange", "Export iCalendar File"),
+                                          QDir(StartFolder()).filePath(sName + kExtension),
+                                          QCoreApplication::translate("CalendarExchange", kFilter));
     if (sPath.isEmpty())
         return false;
     if (QFileInfo(sPath).suffix().isEmpty())
@@ -92,7 +94,7 @@ bool CalendarExchange::Export(const QString& sName, const std::function<void(Cal
         baText = oExport.Text();
     } catch (const AppError& e) {
         oBusy.Off();
-        Fail(QStringLiteral("The calendar could not be exported: %1").arg(e.Description()));
+        Fail(QCoreApplication::translate("CalendarExchange", "The calendar could not be exported: %1").arg(e.Description()));
         return false;
     }
     // Written beside the chosen name and renamed into place: a failure leaves no partial file.
@@ -104,7 +106,7 @@ bool CalendarExchange::Export(const QString& sName, const std::function<void(Cal
         sError = oFile.ErrorString();
     oBusy.Off();
     if (!sError.isEmpty()) {
-        Fail(QStringLiteral("The file %1 could not be written: %2").arg(Native(sPath), sError));
+        Fail(QCoreApplication::translate("CalendarExchange", "The file %1 could not be written: %2").arg(Native(sPath), sError));
         return false;
     }
     clsReports::TellSaved(oFile.Path(), QStringLiteral("calendar"));
@@ -114,12 +116,13 @@ bool CalendarExchange::Export(const QString& sName, const std::function<void(Cal
 bool CalendarExchange::Import(const QDate& dProposed, const RangeQuestion& fnAskRange)
 {
     const QString sPath =
-        FileChooser::OpenName(QStringLiteral("Import iCalendar File"), StartFolder(), kFilter);
+        FileChooser::OpenName(QCoreApplication::translate("CalendarExchange", "Import iCalendar File"), StartFolder(),
+                              QCoreApplication::translate("CalendarExchange", kFilter));
     if (sPath.isEmpty())
         return false;
     QFile oFile(sPath);
     if (!oFile.open(QIODevice::ReadOnly)) {
-        Fail(QStringLiteral("The file %1 cannot be read: %2").arg(Native(sPath), oFile.errorString()));
+        Fail(QCoreApplication::translate("CalendarExchange", "The file %1 cannot be read: %2").arg(Native(sPath), oFile.errorString()));
         return false;
     }
     const QByteArray baText = oFile.readAll();
@@ -141,9 +144,9 @@ bool CalendarExchange::Import(const QDate& dProposed, const RangeQuestion& fnAsk
         Connect(oConnection);
         oReport = CalendarImport(oConnection, SqlDialect(oConnection.DbmsName())).Run(baText, oOptions);
     } catch (const AppError& e) {
-        Fail(QStringLiteral("Importing %1 failed, nothing was changed: %2").arg(Native(sPath), e.Description()));
+        Fail(QCoreApplication::translate("CalendarExchange", "Importing %1 failed, nothing was changed: %2").arg(Native(sPath), e.Description()));
         return false;
     }
-    MsgBox::Show(QStringLiteral("Imported %1.\n%2").arg(Native(sPath), oReport.Summary()), MsgBox::Icon::Information);
+    MsgBox::Show(QCoreApplication::translate("CalendarExchange", "Imported %1.\n%2").arg(Native(sPath), oReport.Summary()), MsgBox::Icon::Information);
     return oReport.Added + oReport.Updated > 0;
 }

@@ -14,6 +14,7 @@
 
 #include <QScopeGuard>
 #include <QTextDocument>
+#include <QCoreApplication>
 
 using namespace CalendarFields;
 
@@ -80,7 +81,7 @@ QString IdList(const QList<long>& vIDs)
 
 QString Quoted(const QString& sTitle, const QString& sUid)
 {
-    return QStringLiteral("\"%1\" (%2)").arg(sTitle.isEmpty() ? QStringLiteral("no title") : sTitle, sUid);
+    return QStringLiteral("\"%1\" (%2)").arg(sTitle.isEmpty() ? QCoreApplication::translate("CalendarImport", "no title") : sTitle, sUid);
 }
 
 // Notes arrive as plain text, or as HTML beside it; the table keeps RTF.
@@ -117,19 +118,19 @@ bool Same(const QString& sColumn, const QVariant& vStored, const QVariant& vGive
 
 QString CalendarImportReport::Summary() const
 {
-    QString sText = QStringLiteral("Added %1, updated %2, unchanged %3, skipped %4.")
+    QString sText = QCoreApplication::translate("CalendarImport", "Added %1, updated %2, unchanged %3, skipped %4.")
                         .arg(Added)
                         .arg(Updated)
                         .arg(Unchanged)
                         .arg(Skipped.size());
     if (Removed > 0)
-        sText += QStringLiteral("\nRemoved %1 cancelled occurrence(s).").arg(Removed);
+        sText += QCoreApplication::translate("CalendarImport", "\nRemoved %1 cancelled occurrence(s).").arg(Removed);
     for (const QString& sLine : Skipped)
-        sText += QStringLiteral("\nSkipped ") + sLine;
+        sText += QCoreApplication::translate("CalendarImport", "\nSkipped ") + sLine;
     for (const QString& sLine : Notes)
         sText += QLatin1Char('\n') + sLine;
     if (!Ignored.isEmpty())
-        sText += QStringLiteral("\nNot kept (no place for them): ") + Ignored.join(QStringLiteral(", "));
+        sText += QCoreApplication::translate("CalendarImport", "\nNot kept (no place for them): ") + Ignored.join(QStringLiteral(", "));
     return sText;
 }
 
@@ -246,14 +247,14 @@ QString CalendarImport::Shortened(const QString& sTitle, const QString& sText, i
 {
     if (sText.size() <= cWidth)
         return sText;
-    m_Report.Notes << QStringLiteral("%1: text shortened to %2 characters").arg(Quoted(sTitle, QString()).chopped(3)).arg(cWidth);
+    m_Report.Notes << QCoreApplication::translate("CalendarImport", "%1: text shortened to %2 characters").arg(Quoted(sTitle, QString()).chopped(3)).arg(cWidth);
     return sText.left(cWidth);
 }
 
 bool CalendarImport::TakeDate(const Row& oRow, const QString& sColumn, const QDate& dDate, Fields& vFields)
 {
     if (dDate.isValid() && !Holds(dDate)) {
-        Skip(oRow, QStringLiteral("its date %1 lies outside the dates the tables hold (%2)")
+        Skip(oRow, QCoreApplication::translate("CalendarImport", "its date %1 lies outside the dates the tables hold (%2)")
                        .arg(dDate.toString(QStringLiteral("MM/dd/yyyy")), RangeText()));
         return false;
     }
@@ -275,11 +276,11 @@ void CalendarImport::TakeItem(icalcomponent* pItem)
         return;
     }
     if (icalproperty* pError = icalcomponent_get_first_property(pItem, ICAL_XLICERROR_PROPERTY)) {
-        Skip(oRow, QStringLiteral("it cannot be read: ") + FromIcal(icalproperty_get_xlicerror(pError)).trimmed());
+        Skip(oRow, QCoreApplication::translate("CalendarImport", "it cannot be read: ") + FromIcal(icalproperty_get_xlicerror(pError)).trimmed());
         return;
     }
     if (oRow.Uid.isEmpty()) {
-        Skip(oRow, QStringLiteral("it has no UID"));
+        Skip(oRow, QCoreApplication::translate("CalendarImport", "it has no UID"));
         return;
     }
     if (const QDate dDay = OccurrenceDay(pItem, m_Zone); dDay.isValid() && icalcomponent_get_status(pItem) == ICAL_STATUS_CANCELLED) {
@@ -293,7 +294,7 @@ void CalendarImport::TakeItem(icalcomponent* pItem)
         return;
     }
     if (oRow.Title.isEmpty()) {
-        Skip(oRow, QStringLiteral("it has no text (SUMMARY)"));
+        Skip(oRow, QCoreApplication::translate("CalendarImport", "it has no text (SUMMARY)"));
         return;
     }
     NoteIgnored(pItem);
@@ -317,13 +318,13 @@ void CalendarImport::TakeEvent(icalcomponent* pItem, const Row& oBase)
             if (sNames.split(QLatin1Char(',')).contains(sName, Qt::CaseInsensitive))
                 vCategory = iType;
         if (IsNull(vCategory))
-            m_Report.Notes << QStringLiteral("%1: no category named %2").arg(Quoted(oRow.Title, oRow.Uid), sNames);
+            m_Report.Notes << QCoreApplication::translate("CalendarImport", "%1: no category named %2").arg(Quoted(oRow.Title, oRow.Uid), sNames);
     }
     oRow.Given.append({QStringLiteral("Category"), vCategory});
 
     const icaltimetype tStart = icalcomponent_get_dtstart(pItem);
     if (icaltime_is_null_time(tStart)) {
-        Skip(oRow, QStringLiteral("it has no start (DTSTART)"));
+        Skip(oRow, QCoreApplication::translate("CalendarImport", "it has no start (DTSTART)"));
         return;
     }
     const auto fnTakeAt = [&](Row oAt, const icaltimetype& tAt) {
@@ -340,9 +341,9 @@ void CalendarImport::TakeEvent(icalcomponent* pItem, const Row& oBase)
         return;
     }
     if (!m_Options.RepeatFrom.isValid() || !m_Options.RepeatTo.isValid()) {
-        Skip(oRow, pRule ? QStringLiteral("it repeats (RRULE:%1); import it with a range of days to take its occurrences")
+        Skip(oRow, pRule ? QCoreApplication::translate("CalendarImport", "it repeats (RRULE:%1); import it with a range of days to take its occurrences")
                                .arg(FromIcal(icalproperty_get_value_as_string(pRule)))
-                         : QStringLiteral("it changes one occurrence (RECURRENCE-ID) of a repeating appointment; "
+                         : QCoreApplication::translate("CalendarImport", "it changes one occurrence (RECURRENCE-ID) of a repeating appointment; "
                                           "import it with a range of days to take it"));
         return;
     }
@@ -367,7 +368,7 @@ void CalendarImport::TakeOccurrences(icalcomponent* pItem, const Row& oRow, cons
         vExcluded << icalproperty_get_exdate(p);
     icalrecur_iterator* pNext = icalrecur_iterator_new(icalproperty_get_rrule(pRule), tStart);
     if (!pNext) {
-        Skip(oRow, QStringLiteral("its rule of repetition cannot be read (RRULE:%1)")
+        Skip(oRow, QCoreApplication::translate("CalendarImport", "its rule of repetition cannot be read (RRULE:%1)")
                        .arg(FromIcal(icalproperty_get_value_as_string(pRule))));
         return;
     }
@@ -392,7 +393,7 @@ void CalendarImport::TakeTodo(icalcomponent* pItem, Row oRow)
 {
     oRow.Table = csTasks;
     if (icalcomponent_get_first_property(pItem, ICAL_RRULE_PROPERTY)) {
-        Skip(oRow, QStringLiteral("it is a repeating task (RRULE), which the task list cannot hold"));
+        Skip(oRow, QCoreApplication::translate("CalendarImport", "it is a repeating task (RRULE), which the task list cannot hold"));
         return;
     }
     QString sProject = XValue(pItem, cszProject);
@@ -405,8 +406,8 @@ void CalendarImport::TakeTodo(icalcomponent* pItem, Row oRow)
     if (sAssigned.isEmpty())
         sAssigned = m_Options.Assigned;
     if (sProject.isEmpty() || sAssigned.isEmpty()) {
-        Skip(oRow, sProject.isEmpty() ? QStringLiteral("it names no project (%1)").arg(QLatin1String(cszProject))
-                                      : QStringLiteral("it is assigned to nobody (ATTENDEE)"));
+        Skip(oRow, sProject.isEmpty() ? QCoreApplication::translate("CalendarImport", "it names no project (%1)").arg(QLatin1String(cszProject))
+                                      : QCoreApplication::translate("CalendarImport", "it is assigned to nobody (ATTENDEE)"));
         return;
     }
     oRow.Given.append({QStringLiteral("Description"), Shortened(oRow.Title, oRow.Title, ColumnWidth::TaskDescription)});
@@ -518,7 +519,7 @@ void CalendarImport::Take(const Row& oRow)
     const std::optional<long> lRowID = RowIdOf(oRow, oLink);
     const Stored* pStored = lRowID ? StoredRow(oRow.Table, *lRowID) : nullptr;
     if (pStored && oLink && oRow.Sequence < oLink->Sequence) {
-        Skip(oRow, QStringLiteral("it is older (SEQUENCE %1) than the one imported before (SEQUENCE %2)")
+        Skip(oRow, QCoreApplication::translate("CalendarImport", "it is older (SEQUENCE %1) than the one imported before (SEQUENCE %2)")
                        .arg(oRow.Sequence)
                        .arg(oLink->Sequence));
         return;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString csSource = QStringLiteral("CalendarImport");
@@ -39,7 +41,7 @@ bool IsLine(const char* szLine, const char* szWanted)
 AppError Incomplete()
 {
     return AppError(ErrorNumber::General, csSource,
-                    QStringLiteral("The iCalendar file is incomplete: it ends before END:VCALENDAR, so it was "
+                    QCoreApplication::translate("IcalItemReader", "The iCalendar file is incomplete: it ends before END:VCALENDAR, so it was "
                                    "probably cut off. Nothing was imported."));
 }
 
@@ -50,7 +52,7 @@ void IcalItemReader::Read(const QByteArray& baText, const std::function<void(Ica
     qsizetype iStart = baText.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     if (!baText.mid(iStart, 64).trimmed().toUpper().startsWith("BEGIN:VCALENDAR"))
         throw AppError(ErrorNumber::General, csSource,
-                       QStringLiteral("The file is not an iCalendar file: it does not begin with BEGIN:VCALENDAR. "
+                       QCoreApplication::translate("IcalItemReader", "The file is not an iCalendar file: it does not begin with BEGIN:VCALENDAR. "
                                       "Nothing was imported."));
     // The calendar's own lines are left out, so that the parser hands back each item as it
     // closes instead of one tree of them all; the calendar's properties it passes over.

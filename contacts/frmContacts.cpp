@@ -14,11 +14,11 @@ constexpr Qt::WindowFlags kFrameHints =
 
 }
 
-frmContacts::frmContacts() : MdiChild(QStringLiteral("frmContacts"), QStringLiteral("Contacts"))
+frmContacts::frmContacts() : MdiChild(QStringLiteral("frmContacts"), tr("Contacts"))
 {
     m_grdContacts = new DataGrid(this);
     m_grdContacts->setObjectName(QStringLiteral("grdContacts"));
-    m_grdContacts->setAccessibleName(QStringLiteral("Contacts"));
+    m_grdContacts->setAccessibleName(tr("Contacts"));
     struct Column
     {
         const char* szCaption;

@@ -6,6 +6,7 @@
 #include "data/TextCollation.h"
 
 #include <QDateTime>
+#include <QCoreApplication>
 #include <cmath>
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 [[noreturn]] void BadCriteria()
 {
     throw AppError(ErrorNumber::BadArguments, QStringLiteral("RecordSet"),
-                   QStringLiteral("Arguments are of the wrong type, are out of acceptable range, "
+                   QCoreApplication::translate("Criteria", "Arguments are of the wrong type, are out of acceptable range, "
                                   "or are in conflict with one another."));
 }
 

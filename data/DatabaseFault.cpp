@@ -1,6 +1,7 @@
 #include "data/DatabaseFault.h"
 
 #include <QFileInfo>
+#include <QCoreApplication>
 
 #include <unistd.h>
 
@@ -21,7 +22,7 @@ AppError& LastFault()
 
 QString Seconds(int iSeconds)
 {
-    return iSeconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(iSeconds);
+    return iSeconds == 1 ? QCoreApplication::translate("DatabaseFault", "1 second") : QCoreApplication::translate("DatabaseFault", "%1 seconds").arg(iSeconds);
 }
 
 // Whether the permissions of a file or folder forbid this program's user to write it; by
@@ -86,14 +87,14 @@ const AppError& DatabaseFault::Last()
 AppError DatabaseFault::Lost()
 {
     return Make(ErrorNumber::ConnectionLost,
-                QStringLiteral("The connection to the database was lost, so nothing was read or saved. Planwright "
+                QCoreApplication::translate("DatabaseFault", "The connection to the database was lost, so nothing was read or saved. Planwright "
                                "connects again at your next action, once the database server answers."));
 }
 
 AppError DatabaseFault::TimedOut(int iSeconds)
 {
     return Make(ErrorNumber::TimedOut,
-                QStringLiteral("The database server did not answer within %1, so nothing was read or saved. Try "
+                QCoreApplication::translate("DatabaseFault", "The database server did not answer within %1, so nothing was read or saved. Try "
                                "again in a moment.")
                     .arg(Seconds(iSeconds)));
 }
@@ -117,14 +118,14 @@ std::optional<AppError> DatabaseFault::FromSQLite(const AppError& eDriver, const
     if (!sFile.isEmpty() && !QFileInfo::exists(sFile))
         return Make(ErrorNumber::DatabaseMissing,
                     oOrigin.Connecting
-                        ? QStringLiteral("The database file '%1' is missing.").arg(sFile)
-                        : QStringLiteral("The database file '%1' has been deleted or moved, so nothing was saved.")
+                        ? QCoreApplication::translate("DatabaseFault", "The database file '%1' is missing.").arg(sFile)
+                        : QCoreApplication::translate("DatabaseFault", "The database file '%1' has been deleted or moved, so nothing was saved.")
                               .arg(sFile));
     switch (eDriver.Number()) {
     case Busy:
     case Locked:
         return Make(ErrorNumber::DatabaseLocked,
-                    QStringLiteral("Another user kept the database file '%1' locked for %2, so nothing was read or "
+                    QCoreApplication::translate("DatabaseFault", "Another user kept the database file '%1' locked for %2, so nothing was read or "
                                    "saved. Try again in a moment.")
                         .arg(sFile, Seconds(oOrigin.WaitSeconds)));
     case ReadOnly:
@@ -132,18 +133,18 @@ std::optional<AppError> DatabaseFault::FromSQLite(const AppError& eDriver, const
         // SQLite writes a journal beside the file, so its folder must take new files too.
         if (!DeniesWriting(QFileInfo(sFile)) && DeniesWriting(QFileInfo(QFileInfo(sFile).absolutePath())))
             return Make(ErrorNumber::DatabaseReadOnly,
-                        QStringLiteral("The folder of the database file '%1' is read-only, so nothing was saved.")
+                        QCoreApplication::translate("DatabaseFault", "The folder of the database file '%1' is read-only, so nothing was saved.")
                             .arg(sFile));
         return Make(ErrorNumber::DatabaseReadOnly,
-                    QStringLiteral("The database file '%1' is read-only, so nothing was saved.").arg(sFile));
+                    QCoreApplication::translate("DatabaseFault", "The database file '%1' is read-only, so nothing was saved.").arg(sFile));
     case IoError:
         return Make(ErrorNumber::DiskError,
-                    QStringLiteral("The disk or network failed while the database file '%1' was read or written, so "
+                    QCoreApplication::translate("DatabaseFault", "The disk or network failed while the database file '%1' was read or written, so "
                                    "nothing was saved.")
                         .arg(sFile));
     case Full:
         return Make(ErrorNumber::DiskError,
-                    QStringLiteral("The disk of the database file '%1' is full, so nothing was saved.").arg(sFile));
+                    QCoreApplication::translate("DatabaseFault", "The disk of the database file '%1' is full, so nothing was saved.").arg(sFile));
     default:
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <QCoreApplication>
 #include <cmath>
 
 namespace FieldValue {
@@ -15,7 +16,7 @@ namespace {
 [[noreturn]] void Refuse()
 {
     throw AppError(ErrorNumber::CannotStoreValue, QStringLiteral("RecordSet"),
-                   QStringLiteral("Multiple-step operation generated errors. Check each status value."));
+                   QCoreApplication::translate("FieldValue", "Multiple-step operation generated errors. Check each status value."));
 }
 
 bool IsNumber(const QVariant& v)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
+#include <QCoreApplication>
 
 namespace FileDsn {
 namespace {
@@ -34,7 +35,7 @@ QList<Attribute> ReadOdbcSection(const QString& sPath)
     QFile oFile(sPath);
     if (!oFile.open(QIODevice::ReadOnly | QIODevice::Text))
         throw AppError(ErrorNumber::DatabaseError, QStringLiteral("ODBC"),
-                       QStringLiteral("Invalid file dsn '%1'").arg(sPath));
+                       QCoreApplication::translate("FileDsn", "Invalid file dsn '%1'").arg(sPath));
     QList<Attribute> vAttributes;
     bool bInSection = false;
     QTextStream oStream(&oFile);

@@ -3,6 +3,7 @@
 #include "app/common/AppError.h"
 
 #include <QStringList>
+#include <QCoreApplication>
 
 #include <sqlext.h>
 
@@ -28,7 +29,7 @@ AppError Error(SQLSMALLINT iHandleType, SQLHANDLE hHandle, const QString& sSourc
         }
         vMessages << QString::fromUtf8(reinterpret_cast<char*>(szMessage)).trimmed();
     }
-    const QString sDescription = vMessages.isEmpty() ? QStringLiteral("Unknown database error")
+    const QString sDescription = vMessages.isEmpty() ? QCoreApplication::translate("OdbcDiagnostics", "Unknown database error")
                                                      : vMessages.join(QLatin1Char(' '));
     const bool bNoDriver = sFirstState == QLatin1String("IM002") || sFirstState == QLatin1String("IM003")
                            || sDescription.contains(QLatin1String("Can't open lib"));

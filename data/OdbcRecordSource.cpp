@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QCoreApplication>
 #include <algorithm>
 #include <limits>
 
@@ -18,7 +19,7 @@ const QString kSource = QStringLiteral("RecordSet");
 [[noreturn]] void RowNotLocated()
 {
     throw AppError(ErrorNumber::RowNotLocated, kSource,
-                   QStringLiteral("Row cannot be located for updating. Some values may have been changed since it "
+                   QCoreApplication::translate("OdbcRecordSource", "Row cannot be located for updating. Some values may have been changed since it "
                                   "was last read."));
 }
 
@@ -282,7 +283,7 @@ QString OdbcRecordSource::KeyField(const RecordTable& oTable) const
     const int iKey = oTable.FieldIndex(QStringLiteral("ID"));
     if (m_Table.isEmpty() || iKey < 0)
         throw AppError(ErrorNumber::NotAllowed, kSource,
-                       QStringLiteral("Insufficient key column information for updating or refreshing."));
+                       QCoreApplication::translate("OdbcRecordSource", "Insufficient key column information for updating or refreshing."));
     return oTable.Fields().at(iKey).Name;
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <cstring>
@@ -29,7 +30,7 @@ void SetMode(int iFd, unsigned iMode, const QString& sPath)
     const int iError = ::fchmod(iFd, static_cast<mode_t>(iMode)) == 0 ? 0 : errno;
     ::close(iFd);
     if (iError != 0)
-        Fail(QStringLiteral("set the mode of"), sPath, iError);
+        Fail(QCoreApplication::translate("PrivateFiles", "set the mode of"), sPath, iError);
 }
 
 }
@@ -69,11 +70,11 @@ void MakeFolder(const QString& sPath)
         if (::mkdir(vFolder.constData(), static_cast<mode_t>(FolderMode)) != 0) {
             if (errno == EEXIST && QFileInfo(sFolder).isDir())
                 continue;
-            Fail(QStringLiteral("create the folder"), sFolder, errno);
+            Fail(QCoreApplication::translate("PrivateFiles", "create the folder"), sFolder, errno);
         }
         const int iFd = ::open(vFolder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (iFd < 0)
-            Fail(QStringLiteral("open the folder"), sFolder, errno);
+            Fail(QCoreApplication::translate("PrivateFiles", "open the folder"), sFolder, errno);
         SetMode(iFd, FolderMode, sFolder);
     }
 }

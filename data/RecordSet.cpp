@@ -7,6 +7,7 @@
 #include "data/RecordSource.h"
 #include "data/RecordTable.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QStringList>
@@ -20,14 +21,14 @@ const QString kSource = QStringLiteral("RecordSet");
 [[noreturn]] void NoCurrentRecord()
 {
     throw AppError(ErrorNumber::NoCurrentRecord, kSource,
-                   QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested "
+                   QCoreApplication::translate("RecordSet", "Either BOF or EOF is True, or the current record has been deleted. Requested "
                                   "operation requires a current record."));
 }
 
 [[noreturn]] void ItemNotFound()
 {
     throw AppError(ErrorNumber::ItemNotFound, kSource,
-                   QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
+                   QCoreApplication::translate("RecordSet", "Item cannot be found in the collection corresponding to the requested name or "
                                   "ordinal."));
 }
 
@@ -87,7 +88,7 @@ void RecordSet::RequireWritable() const
     RequireOpen();
     if (m_ReadOnly)
         throw AppError(ErrorNumber::NotAllowed, kSource,
-                       QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
+                       tr("Current Recordset does not support updating. This may be a limitation of the "
                                       "provider, or of the selected locktype."));
 }
 

@@ -10,6 +10,7 @@
 
 #include <QRandomGenerator>
 #include <QThread>
+#include <QCoreApplication>
 
 clsDataAccess::clsDataAccess() = default;
 
@@ -29,7 +30,7 @@ clsDataAccess::~clsDataAccess()
 
 QString clsDataAccess::UpgradeMessage()
 {
-    return QStringLiteral("You must upgrade your system to the latest version of Microsoft Data Access because the "
+    return QCoreApplication::translate("clsDataAccess", "You must upgrade your system to the latest version of Microsoft Data Access because the "
                           "version 4.0 ADO provider was not found.  Please contact your system administrator.");
 }
 
@@ -60,7 +61,7 @@ OdbcConnection& clsDataAccess::Connected(const std::shared_ptr<OdbcConnection>& 
 {
     if (!pConnection)
         throw AppError(3709, QStringLiteral("clsDataAccess"),
-                       QStringLiteral("The connection cannot be used to perform this operation. It is either closed "
+                       QCoreApplication::translate("clsDataAccess", "The connection cannot be used to perform this operation. It is either closed "
                                       "or invalid in this context."));
     return *pConnection;
 }
@@ -68,7 +69,7 @@ OdbcConnection& clsDataAccess::Connected(const std::shared_ptr<OdbcConnection>& 
 void clsDataAccess::ReportExecuteFailure(const AppError& e)
 {
     m_LastError = e.Description();
-    MsgBox::Show(QStringLiteral("Error in Execute SQL: ") + e.Description(), MsgBox::Icon::Error, QMessageBox::Ok,
+    MsgBox::Show(QCoreApplication::translate("clsDataAccess", "Error in Execute SQL: ") + e.Description(), MsgBox::Icon::Error, QMessageBox::Ok,
                  QStringLiteral("clsDataAccess"));
 }
 
@@ -143,7 +144,7 @@ bool clsDataAccess::ReportOpenFailure(const QString& sOperation, const QString& 
                                       const QString& sSQL)
 {
     m_LastError = sDescription;
-    QString sText = QStringLiteral("Error in %1 Error Description: %2 (%3)").arg(sOperation, sDescription).arg(lNumber);
+    QString sText = QCoreApplication::translate("clsDataAccess", "Error in %1 Error Description: %2 (%3)").arg(sOperation, sDescription).arg(lNumber);
     if (!sSQL.isNull())
         sText += QStringLiteral(" for SQL string ") + sSQL;
     MsgBox::Show(sText, MsgBox::Icon::Error, QMessageBox::Ok, QStringLiteral("Data Service"));

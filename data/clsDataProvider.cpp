@@ -47,7 +47,7 @@ void clsDataProvider::Init(clsDataService& oDataService, long tdpRecSource, cons
 {
     auto pSet = std::make_unique<RecordSet>();
     if (!oDataService.GetDataProviderRS(*pSet, tdpRecSource, sCriteria, sFilter))
-        throw AppError(ErrorNumber::General, QStringLiteral("DataProvider"), QStringLiteral("Could not load data"));
+        throw AppError(ErrorNumber::General, QStringLiteral("DataProvider"), tr("Could not load data"));
     connect(pSet.get(), &RecordSet::MoveComplete, this, &clsDataProvider::adoPrimaryRS_MoveComplete);
     connect(pSet.get(), &RecordSet::RecordChangeComplete, this, &clsDataProvider::adoPrimaryRS_RecordChangeComplete);
     m_adoPrimaryRS = std::move(pSet);
@@ -103,7 +103,7 @@ bool clsDataProvider::Save(Step fnStep)
             if (e.Number() == ErrorNumber::NoCurrentRecord)
                 return false;
             MsgBox::Beep();
-            MsgBox::Show(QStringLiteral("There was an error in the Data Provider during save. The error is: %1 %2")
+            MsgBox::Show(tr("There was an error in the Data Provider during save. The error is: %1 %2")
                              .arg(e.Description())
                              .arg(e.Number()));
             return false;
@@ -237,12 +237,12 @@ void clsDataProvider::adoPrimaryRS_MoveComplete(int adReason, RecordSet* pRecord
     try {
         const QVariant vKey = pRecordset->Value(QStringLiteral("ID"));
         if (IsNull(vKey))
-            throw AppError(94, QStringLiteral("DataProvider"), QStringLiteral("Invalid use of Null"));
+            throw AppError(94, QStringLiteral("DataProvider"), tr("Invalid use of Null"));
         Q_EMIT MoveComplete(static_cast<long>(vKey.toLongLong()));
     } catch (const AppError& e) {
         if (e.Number() == ErrorNumber::NoCurrentRecord)
             return;
-        MsgBox::Show(QStringLiteral("Error in clsDataProvider: %1--- %2\r\nMoveComplete - reason: %3")
+        MsgBox::Show(tr("Error in clsDataProvider: %1--- %2\r\nMoveComplete - reason: %3")
                          .arg(e.Description())
                          .arg(e.Number())
                          .arg(ReasonText(adReason)));
@@ -264,6 +264,6 @@ QString clsDataProvider::ReasonText(int adReason)
                                          "Record set closed", "Move in data", "First change in data", "move first",
                                          "move next", "move previous", "move last"};
     if (adReason < 1 || adReason > int(std::size(vTexts)))
-        return QStringLiteral("no reason understood");
+        return tr("no reason understood");
     return QString::fromLatin1(vTexts[adReason - 1]);
 }

@@ -8,13 +8,16 @@
 #include "data/RecordSet.h"
 #include "data/clsDataProvider.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString kSource = QStringLiteral("DataService");
 const QString kOpenTaskFields = QStringLiteral("Project, Status, Priority, Start, Complete");
 const QString kTasks = QStringLiteral("Tasks");
 const QString kArchive = QStringLiteral("Tasks_Archive");
-const QString kGoneFromArchive = QStringLiteral("This task has already been unarchived or deleted by another user.");
+const char* const kGoneFromArchive =
+    QT_TRANSLATE_NOOP("clsDataService", "This task has already been unarchived or deleted by another user.");
 
 [[noreturn]] void Fail(const QString& sDescription)
 {
@@ -25,7 +28,7 @@ const QString kGoneFromArchive = QStringLiteral("This task has already been unar
 [[noreturn]] void RowChanged()
 {
     throw AppError(ErrorNumber::RowNotLocated, kSource,
-                   QStringLiteral("The row has been changed or deleted since it was read."));
+                   QCoreApplication::translate("clsDataService", "The row has been changed or deleted since it was read."));
 }
 
 }
@@ -109,7 +112,7 @@ std::unique_ptr<RecordSet> clsDataService::GetPriorities()
 std::unique_ptr<RecordSet> clsDataService::GetResources()
 {
     auto pSet = Lookup(QStringLiteral("SELECT * FROM Resources ORDER BY Authority, Resource"),
-                       QStringLiteral("Failed to get Resources"));
+                       QCoreApplication::translate("clsDataService", "Failed to get Resources"));
     // The engine orders names by character code; people read them in their own collation.
     pSet->SetSort(QStringLiteral("Authority, Resource"));
     return pSet;
@@ -124,7 +127,7 @@ void clsDataService::LoadProjects(ListControl lst)
 {
     RecordSet oSet;
     if (!m_DataAccess->GetRecordSet(oSet, {QStringLiteral("SELECT * FROM Projects ORDER BY Name"), {}}, 3))
-        Fail(QStringLiteral("Could not get project list"));
+        Fail(QCoreApplication::translate("clsDataService", "Could not get project list"));
     oSet.SetSort(QStringLiteral("Name"));
     for (; !oSet.Eof(); oSet.MoveNext()) {
         const int iIndex = lst.AddItem(oSet.Value(QStringLiteral("Name")).toString());
@@ -137,7 +140,7 @@ bool clsDataService::GetUserProfile(const QString& sUser, bool& bManager, QStrin
 {
     RecordSet oSet;
     if (!m_DataAccess->GetRecordSet(oSet, {QStringLiteral("SELECT * FROM Resources WHERE Resource = ?"), {sUser}}, 3))
-        Fail(QStringLiteral("Failed to open Resources for finding user password."));
+        Fail(QCoreApplication::translate("clsDataService", "Failed to open Resources for finding user password."));
     if (oSet.Eof())
         return false;
     const QVariant vPassword = oSet.Value(QStringLiteral("Password"));
@@ -178,9 +181,9 @@ bool clsDataService::ArchiveTask(clsDataProvider& oDP)
     try {
         MoveTaskRow(*oDP.PrimaryRecordSet(), kTasks, kArchive);
     } catch (const AppError& e) {
-        oDP.Refused(e, {QStringLiteral("This task has been changed or deleted by another user. Nothing was archived "
+        oDP.Refused(e, {QCoreApplication::translate("clsDataService", "This task has been changed or deleted by another user. Nothing was archived "
                                        "or deleted."),
-                        QStringLiteral("Error Archiving: %1\r\nNothing was archived or deleted."), MsgBox::Icon::None});
+                        QCoreApplication::translate("clsDataService", "Error Archiving: %1\r\nNothing was archived or deleted."), MsgBox::Icon::None});
         return false;
     }
     oDP.Forget();
@@ -201,9 +204,9 @@ void clsDataService::ArchiveTasks(const QString& sResource)
         {{QStringLiteral("INSERT INTO Tasks_Archive SELECT * FROM Tasks") + sCondition, vParams},
          {QStringLiteral("DELETE FROM Tasks") + sCondition, vParams}});
     if (iFailed == 0)
-        MsgBox::Show(QStringLiteral("Error archiving tasks"), MsgBox::Icon::Error);
+        MsgBox::Show(QCoreApplication::translate("clsDataService", "Error archiving tasks"), MsgBox::Icon::Error);
     else if (iFailed == 1)
-        MsgBox::Show(QStringLiteral("Error deleting archived tasks. Nothing was archived: the tasks are still in "
+        MsgBox::Show(QCoreApplication::translate("clsDataService", "Error deleting archived tasks. Nothing was archived: the tasks are still in "
                                     "their lists."),
                      MsgBox::Icon::Error);
 }
@@ -217,11 +220,11 @@ bool clsDataService::UnarchiveTask(clsDataProvider& oDP)
         MoveTaskRow(oRS, kArchive, kTasks);
     } catch (const AppError& e) {
         if (e.Number() != ErrorNumber::RowNotLocated) {
-            MsgBox::Show(QStringLiteral("Error Unarchiving: %1\r\nNothing was unarchived.").arg(e.Description()),
+            MsgBox::Show(QCoreApplication::translate("clsDataService", "Error Unarchiving: %1\r\nNothing was unarchived.").arg(e.Description()),
                          MsgBox::Icon::Error);
             return false;
         }
-        MsgBox::Show(kGoneFromArchive, MsgBox::Icon::Exclamation);
+        MsgBox::Show(QCoreApplication::translate("clsDataService", kGoneFromArchive), MsgBox::Icon::Exclamation);
         return true;
     }
     oDP.Forget();
@@ -234,19 +237,19 @@ void clsDataService::DeleteArchived(const std::function<void()>& fnDeletes)
         m_DataAccess->RunTransaction(fnDeletes);
     } catch (const AppError& e) {
         if (e.Number() == ErrorNumber::RowNotLocated) {
-            MsgBox::Show(QStringLiteral("Some of these archived tasks have already been unarchived or deleted by "
+            MsgBox::Show(QCoreApplication::translate("clsDataService", "Some of these archived tasks have already been unarchived or deleted by "
                                         "another user. Nothing was deleted."),
                          MsgBox::Icon::Exclamation);
             return;
         }
         m_DataAccess->ReportExecuteFailure(e);
-        MsgBox::Show(QStringLiteral("Error clearing Archive table"));
+        MsgBox::Show(QCoreApplication::translate("clsDataService", "Error clearing Archive table"));
     }
 }
 
 bool clsDataService::DeleteArchivedTask(clsDataProvider& oDP)
 {
-    return oDP.DeleteOrReread({kGoneFromArchive, QStringLiteral("Error deleting this archived task: %1")});
+    return oDP.DeleteOrReread({QCoreApplication::translate("clsDataService", kGoneFromArchive), QCoreApplication::translate("clsDataService", "Error deleting this archived task: %1")});
 }
 
 void clsDataService::ClearArchive()
@@ -287,14 +290,14 @@ bool clsDataService::DeleteProject(clsDataProvider& oDP)
         });
     } catch (const AppError& e) {
         if (e.Number() == ErrorNumber::RowNotLocated) {
-            MsgBox::Show(QStringLiteral("This project has been changed or deleted by another user. Nothing was "
+            MsgBox::Show(QCoreApplication::translate("clsDataService", "This project has been changed or deleted by another user. Nothing was "
                                         "deleted."),
                          MsgBox::Icon::Exclamation);
         } else {
             // Nothing was deleted: the tasks and the row stay together.
             m_DataAccess->ReportExecuteFailure(e);
-            MsgBox::Show(bRowDeleted ? QStringLiteral("Unable to delete project tasks")
-                                     : QStringLiteral("Unable to delete project"),
+            MsgBox::Show(bRowDeleted ? QCoreApplication::translate("clsDataService", "Unable to delete project tasks")
+                                     : QCoreApplication::translate("clsDataService", "Unable to delete project"),
                          MsgBox::Icon::Error);
         }
         oDP.Reread();
@@ -307,5 +310,5 @@ bool clsDataService::DeleteProject(clsDataProvider& oDP)
 void clsDataService::DeleteProjTask(const QString& sProj)
 {
     if (!m_DataAccess->ExecuteSQL({QStringLiteral("DELETE FROM Tasks WHERE Project = ?"), {sProj}}))
-        Fail(QStringLiteral("Unable to delete project tasks"));
+        Fail(QCoreApplication::translate("clsDataService", "Unable to delete project tasks"));
 }

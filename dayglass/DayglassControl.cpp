@@ -117,25 +117,25 @@ DayglassControl::DayglassControl(QWidget* pParent)
 {
     DayglassAccessible::Attach();
     setObjectName(QStringLiteral("DayglassControl"));
-    setAccessibleName(QStringLiteral("Date"));
+    setAccessibleName(tr("Date"));
 
     mskDate = new DateEntryBox(this);
     mskDate->setObjectName(QStringLiteral("mskDate"));
-    mskDate->setAccessibleName(QStringLiteral("Date"));
-    mskDate->setAccessibleDescription(QStringLiteral("F3 enters today, F4 opens the calendar"));
+    mskDate->setAccessibleName(tr("Date"));
+    mskDate->setAccessibleDescription(tr("F3 enters today, F4 opens the calendar"));
     mskDate->setMaxLength(10);
 
     // Takes the focus only to hand it on, so it stays out of the tab order and under the entry.
     txtDummy = new DateEntryBox(this);
     txtDummy->setObjectName(QStringLiteral("txtDummy"));
-    txtDummy->setAccessibleName(QStringLiteral("Focus relay"));
+    txtDummy->setAccessibleName(tr("Focus relay"));
     txtDummy->setText(QStringLiteral("Text1"));
     txtDummy->setFocusPolicy(Qt::NoFocus);
 
     cmdDate = new DayglassDropButton(this);
     cmdDate->setObjectName(QStringLiteral("cmdDate"));
-    cmdDate->setAccessibleName(QStringLiteral("Open calendar"));
-    cmdDate->setToolTip(QStringLiteral("Open calendar (F4)"));
+    cmdDate->setAccessibleName(tr("Open calendar"));
+    cmdDate->setToolTip(tr("Open calendar (F4)"));
     cmdDate->setFocusPolicy(Qt::ClickFocus);
     cmdDate->setAutoDefault(false);
     cmdDate->setProperty(CausesValidationProperty, false);
@@ -351,20 +351,20 @@ bool DayglassControl::IsDateValid(const QVariant& v, QString& sMessage) const
     try {
         const std::optional<QDate> dDate = ReadDate(v);
         if (!dDate) {
-            sMessage = QStringLiteral("You have entered an invalid date. Please correct the entry.");
+            sMessage = tr("You have entered an invalid date. Please correct the entry.");
             return false;
         }
         // The bounds are fixed; MinYear and MaxYear do not take part.
         if (*dDate > MaxDate) {
-            sMessage = QStringLiteral("The date you have entered is greater than the maximum allowable date ")
+            sMessage = tr("The date you have entered is greater than the maximum allowable date ")
                        + QStringLiteral("(01/01/") + QStringLiteral("2200") + QStringLiteral(").")
-                       + QStringLiteral("  Please correct the entry.");
+                       + tr("  Please correct the entry.");
             return false;
         }
         if (*dDate < MinDate) {
-            sMessage = QStringLiteral("The date you have entered is less than the minimum allowable date ")
+            sMessage = tr("The date you have entered is less than the minimum allowable date ")
                        + QStringLiteral("(01/01/") + QStringLiteral("1754") + QStringLiteral(").")
-                       + QStringLiteral("  Please correct the entry.");
+                       + tr("  Please correct the entry.");
             return false;
         }
         return true;
@@ -658,7 +658,7 @@ void DayglassControl::Notify(const QString& sProperty)
 void DayglassControl::ShowCalendar()
 {
     const auto ShowError = [](const QString& sDescription, long lNumber) {
-        DayglassMessages::Show(QStringLiteral("The calendar can't be shown because of the following error: ")
+        DayglassMessages::Show(tr("The calendar can't be shown because of the following error: ")
                                    + sDescription + QStringLiteral(" (") + QString::number(lNumber)
                                    + QStringLiteral(")"),
                                DayglassMessages::Icon::Information, QStringLiteral("DayglassControl"));
@@ -690,7 +690,7 @@ void DayglassControl::ShowCalendar()
     } catch (const DayglassError& oError) {
         ShowError(oError.Description(), oError.Number());
     } catch (const std::bad_alloc&) {
-        ShowError(QStringLiteral("Out of memory"), 7);
+        ShowError(tr("Out of memory"), 7);
     } catch (const std::exception& oError) {
         ShowError(QString::fromLocal8Bit(oError.what()), 51);
     }

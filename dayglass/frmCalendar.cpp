@@ -11,16 +11,16 @@ frmCalendar::frmCalendar(QWidget* pParent)
     : QDialog(pParent, Qt::Popup | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmCalendar"));
-    setWindowTitle(QStringLiteral("Ain't no caption"));
+    setWindowTitle(tr("Ain't no caption"));
     // The caption is never shown; a screen reader hears what the window is for.
-    setAccessibleName(QStringLiteral("Choose a date"));
+    setAccessibleName(tr("Choose a date"));
 
     const TwipScale oScale(this);
     setFixedSize(oScale.ToPixelsX(2640), oScale.ToPixelsY(2340));
 
     calCalendar = new QCalendarWidget(this);
     calCalendar->setObjectName(QStringLiteral("calCalendar"));
-    calCalendar->setAccessibleName(QStringLiteral("Calendar"));
+    calCalendar->setAccessibleName(tr("Calendar"));
     // Seven columns must fit the narrow window: no week numbers, one letter per day name, and
     // columns allowed below the header's usual minimum width.
     calCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -58,9 +58,9 @@ void frmCalendar::NameParts()
         if (auto* pPart = calCalendar->findChild<QWidget*>(QLatin1String(szObject)))
             pPart->setAccessibleName(QLatin1String(szName));
     if (auto* pMonth = calCalendar->findChild<QWidget*>(QStringLiteral("qt_calendar_monthbutton")))
-        pMonth->setAccessibleDescription(QStringLiteral("Choose the month"));
+        pMonth->setAccessibleDescription(tr("Choose the month"));
     if (auto* pYear = calCalendar->findChild<QWidget*>(QStringLiteral("qt_calendar_yearbutton")))
-        pYear->setAccessibleDescription(QStringLiteral("Choose the year"));
+        pYear->setAccessibleDescription(tr("Choose the year"));
 }
 
 void frmCalendar::SetSelectedDate(const QDate& dDate)

@@ -152,7 +152,7 @@ void clsProjects::mf_Projects_Activate()
     m_bListRefreshPending = false;
     basMain::Hourglass oBusy;
     const QString sCaption = mf_Projects->Caption();
-    mf_Projects->SetCaption(sCaption + QStringLiteral(" (refreshing project data...)"));
+    mf_Projects->SetCaption(sCaption + tr(" (refreshing project data...)"));
     mo_DataProvider->Reread();
     if (mf_Projects)
         mf_Projects->SetCaption(sCaption);
@@ -195,12 +195,12 @@ void clsProjects::DeleteProject()
     if (!HasCurrentRow())
         return;
     if (ProjectWindowOpen(m_CurrentProjectName)) {
-        MsgBox::Show(QStringLiteral("You have this project open for work. You must close it before you can delete it."),
+        MsgBox::Show(tr("You have this project open for work. You must close it before you can delete it."),
                      MsgBox::Icon::Error);
         return;
     }
-    if (MsgBox::Show(QStringLiteral("Confirm delete for project: ") + m_CurrentProjectName
-                         + QStringLiteral(" and all associated tasks."),
+    if (MsgBox::Show(tr("Confirm delete for project: ") + m_CurrentProjectName
+                         + tr(" and all associated tasks."),
                      MsgBox::Icon::Question, QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
@@ -243,8 +243,8 @@ void clsProjects::LoadProjectForm(const QString& sProjName)
     if (!mf_Project) {
         if (!HasCurrentRow()) {
             // Nothing of another project is shown in its place.
-            MsgBox::Show(QStringLiteral("The project \"") + sProjName
-                             + QStringLiteral("\" could not be found. It may have been deleted by another user."),
+            MsgBox::Show(tr("The project \"") + sProjName
+                             + tr("\" could not be found. It may have been deleted by another user."),
                          MsgBox::Icon::Exclamation);
             if (ProgramHub* pHub = gApp())
                 pHub->RemoveProjectMember(m_ProjectKey);
@@ -306,7 +306,7 @@ void clsProjects::mf_Project_Save()
     if (mf_Project->Mode() != 0) {
         mo_DataProvider->FindRecord(QStringLiteral("ID =") + QString::number(mf_Project->ID()));
         if (!HasCurrentRow()) {
-            MsgBox::Show(QStringLiteral("The project could not be saved: it may have been deleted by another user."),
+            MsgBox::Show(tr("The project could not be saved: it may have been deleted by another user."),
                          MsgBox::Icon::Exclamation);
             return;
         }
@@ -341,7 +341,7 @@ void clsProjects::mf_Project_Activate()
     m_bTasksRefreshPending = false;
     basMain::Hourglass oBusy;
     const QString sCaption = mf_Project->Caption();
-    mf_Project->SetCaption(sCaption + QStringLiteral(" (refreshing project tasks...)"));
+    mf_Project->SetCaption(sCaption + tr(" (refreshing project tasks...)"));
     mf_Project->RefreshTasks();
     if (mf_Project)
         mf_Project->SetCaption(sCaption);

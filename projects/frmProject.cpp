@@ -38,13 +38,13 @@ QLabel* NewLabel(int iIndex, const QString& sCaption)
 
 }
 
-frmProject::frmProject() : MdiChild(QStringLiteral("frmProject"), QStringLiteral("New Project"))
+frmProject::frmProject() : MdiChild(QStringLiteral("frmProject"), tr("New Project"))
 {
     BuildSummary();
     BuildTasks();
-    m_mnuPop = new PopupMenu(QStringLiteral("Tasks"), QStringLiteral("mnuTaskEdit"),
-                             {QStringLiteral("Terminate"), QStringLiteral("Edit"), QStringLiteral("Delete"),
-                              QStringLiteral("-"), QStringLiteral("Cancel Menu")},
+    m_mnuPop = new PopupMenu(tr("Tasks"), QStringLiteral("mnuTaskEdit"),
+                             {tr("Terminate"), tr("Edit"), tr("Delete"),
+                              QStringLiteral("-"), tr("Cancel Menu")},
                              this);
     connect(m_mnuPop, &PopupMenu::Clicked, this, &frmProject::mnuTaskEdit_Click);
     Place(kWidthTwips, kHeightTwips, AllButtonHints);
@@ -57,19 +57,19 @@ frmProject::~frmProject()
 
 void frmProject::BuildSummary()
 {
-    m_fraProject = basMain::Named(new QGroupBox(QStringLiteral("Project Summary"), this), QStringLiteral("fraProject"),
-                                  QStringLiteral("Project Summary"));
-    m_txtName = basMain::Named(new QLineEdit, QStringLiteral("txtName"), QStringLiteral("Name"));
+    m_fraProject = basMain::Named(new QGroupBox(tr("Project Summary"), this), QStringLiteral("fraProject"),
+                                  tr("Project Summary"));
+    m_txtName = basMain::Named(new QLineEdit, QStringLiteral("txtName"), tr("Name"));
     m_txtName->setMaxLength(ColumnWidth::ProjectName);
     m_txtName->installEventFilter(this);
-    m_txtDescription = basMain::Named(new QLineEdit, QStringLiteral("txtDescription"), QStringLiteral("Description"));
+    m_txtDescription = basMain::Named(new QLineEdit, QStringLiteral("txtDescription"), tr("Description"));
     m_txtDescription->setMaxLength(ColumnWidth::ProjectDescription);
     m_datStart = std::make_unique<DateBox>(m_fraProject, QStringLiteral("datStart"));
-    m_datStart->Control()->setAccessibleName(QStringLiteral("Start"));
+    m_datStart->Control()->setAccessibleName(tr("Start"));
     m_datComplete = std::make_unique<DateBox>(m_fraProject, QStringLiteral("datComplete"));
-    m_datComplete->Control()->setAccessibleName(QStringLiteral("Complete"));
-    m_cmdAction = basMain::Named(new QPushButton(QStringLiteral("Save")), QStringLiteral("cmdAction"),
-                                 QStringLiteral("Save"));
+    m_datComplete->Control()->setAccessibleName(tr("Complete"));
+    m_cmdAction = basMain::Named(new QPushButton(tr("Save")), QStringLiteral("cmdAction"),
+                                 tr("Save"));
     connect(m_cmdAction, &QPushButton::clicked, this, &frmProject::cmdAction_Click);
 
     const std::pair<int, const char*> vLabels[] = {{0, "Name"}, {5, "Description"}, {3, "Start"}, {4, "Complete"}};
@@ -89,18 +89,18 @@ void frmProject::BuildSummary()
 
 void frmProject::BuildTasks()
 {
-    m_fraTasks = basMain::Named(new QGroupBox(QStringLiteral("Project Tasks"), this), QStringLiteral("fraTasks"),
-                                QStringLiteral("Project Tasks"));
+    m_fraTasks = basMain::Named(new QGroupBox(tr("Project Tasks"), this), QStringLiteral("fraTasks"),
+                                tr("Project Tasks"));
     auto* pRow = new QHBoxLayout;
     m_StatusFilter = std::make_unique<StatusFilterRow>(pRow);
     m_lblStatic[1] = m_StatusFilter->Label();
     pRow->addStretch();
-    m_cmdRefresh = basMain::Named(new QPushButton(QStringLiteral("Refresh")), QStringLiteral("cmdRefresh"),
-                                  QStringLiteral("Refresh"));
-    m_cmdReport = basMain::Named(new QPushButton(QStringLiteral("Report")), QStringLiteral("cmdReport"),
-                                 QStringLiteral("Report"));
-    m_cmdTasks = basMain::Named(new QPushButton(QStringLiteral("Add Task")), QStringLiteral("cmdTasks(0)"),
-                                QStringLiteral("Add Task"));
+    m_cmdRefresh = basMain::Named(new QPushButton(tr("Refresh")), QStringLiteral("cmdRefresh"),
+                                  tr("Refresh"));
+    m_cmdReport = basMain::Named(new QPushButton(tr("Report")), QStringLiteral("cmdReport"),
+                                 tr("Report"));
+    m_cmdTasks = basMain::Named(new QPushButton(tr("Add Task")), QStringLiteral("cmdTasks(0)"),
+                                tr("Add Task"));
     m_cmdTasks->setEnabled(false);
     for (QPushButton* cmd : {m_cmdRefresh, m_cmdReport, m_cmdTasks})
         pRow->addWidget(cmd);
@@ -111,7 +111,7 @@ void frmProject::BuildTasks()
     pLayout->addLayout(pRow);
     pLayout->addStretch();
 
-    m_grdTasks = basMain::Named(new DataGrid(m_fraTasks), QStringLiteral("grdTasks"), QStringLiteral("Project tasks"));
+    m_grdTasks = basMain::Named(new DataGrid(m_fraTasks), QStringLiteral("grdTasks"), tr("Project tasks"));
     const std::pair<const char*, int> vFields[] = {{"Status", 1100},  {"Complete", 1200},   {"Assigned", 1500},
                                                    {"ID", 600},       {"Description", 3600}, {"Scope", 1300},
                                                    {"Priority", 900}, {"Source", 1000},      {"Start", 1000}};
@@ -190,7 +190,7 @@ void frmProject::SetProjName(const QString& sData)
 void frmProject::SetMode(long tData)
 {
     m_Mode = tData;
-    SetCaption(tData != 0 ? QStringLiteral("Edit Project") : QStringLiteral("New Project"));
+    SetCaption(tData != 0 ? tr("Edit Project") : tr("New Project"));
 }
 
 void frmProject::SetTaskState(bool bState)
@@ -236,7 +236,7 @@ void frmProject::RefreshTasks()
 
 void frmProject::ShowSortCaption()
 {
-    m_fraTasks->setTitle(QStringLiteral("Project Tasks sorted by ") + m_SortCaption);
+    m_fraTasks->setTitle(tr("Project Tasks sorted by ") + m_SortCaption);
     m_fraTasks->setAccessibleName(m_fraTasks->title());
 }
 
@@ -297,15 +297,15 @@ void frmProject::txtName_LostFocus()
     // Only an unsaved project is named in the caption: the first save disables the box,
     // which takes its focus away, and the caption must stay "Edit Project".
     if (m_Mode == 0)
-        SetCaption(QStringLiteral("Project: ") + m_txtName->text());
+        SetCaption(tr("Project: ") + m_txtName->text());
 }
 
 bool frmProject::HasName() const
 {
     if (!m_txtName->text().isEmpty())
         return true;
-    MsgBox::Show(QStringLiteral("A project must have a name."), MsgBox::Icon::Error, QMessageBox::Ok,
-                 QStringLiteral("Project"));
+    MsgBox::Show(tr("A project must have a name."), MsgBox::Icon::Error, QMessageBox::Ok,
+                 tr("Project"));
     return false;
 }
 
@@ -334,7 +334,7 @@ void frmProject::cmdRefresh_Click()
         mo_Tasks->DisplayProjectTasks(ProjName());
         mo_Tasks->FilterTaskStatus(sCriterion);
     } else {
-        MsgBox::Show(QStringLiteral("You must include at least one status field or you will see no data."),
+        MsgBox::Show(tr("You must include at least one status field or you will see no data."),
                      MsgBox::Icon::Information);
     }
     mo_Tasks->SortTaskGrid(m_SortCaption);
@@ -354,7 +354,7 @@ void frmProject::cmdReport_Click()
         return;
     const QString sCriterion = StatusCriterion();
     if (sCriterion.isEmpty()) {
-        MsgBox::Show(QStringLiteral("Inadequate report filter"), MsgBox::Icon::Information);
+        MsgBox::Show(tr("Inadequate report filter"), MsgBox::Icon::Information);
         return;
     }
     // The filter stays on the task list: the grid then shows the reported tasks.

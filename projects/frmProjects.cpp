@@ -21,9 +21,9 @@ constexpr Qt::WindowFlags kFrameHints = Qt::CustomizeWindowHint | Qt::WindowTitl
 
 }
 
-frmProjects::frmProjects() : MdiChild(QStringLiteral("frmProjects"), QStringLiteral("Projects"))
+frmProjects::frmProjects() : MdiChild(QStringLiteral("frmProjects"), tr("Projects"))
 {
-    m_grdProjects = basMain::Named(new DataGrid(this), QStringLiteral("grdProjects"), QStringLiteral("Projects"));
+    m_grdProjects = basMain::Named(new DataGrid(this), QStringLiteral("grdProjects"), tr("Projects"));
     m_grdProjects->SetColumns({{QStringLiteral("ID"), QStringLiteral("ID"), QString(), false},
                                {QStringLiteral("Name"), QStringLiteral("Name"), QString(), true, 2400},
                                {QStringLiteral("Start"), QStringLiteral("Start"), QString(), true, 1300},
@@ -32,12 +32,12 @@ frmProjects::frmProjects() : MdiChild(QStringLiteral("frmProjects"), QStringLite
                                {QStringLiteral("Description"), QStringLiteral("Description"), QString(), true, 3800}});
     connect(m_grdProjects, &DataGrid::KeyDown, this, &frmProjects::grdProjects_KeyDown);
 
-    const QString vActions[2] = {QStringLiteral("Add Project"), QStringLiteral("Report")};
+    const QString vActions[2] = {tr("Add Project"), tr("Report")};
     for (int i = 0; i < 2; ++i)
         m_cmdAction[i] = basMain::Named(new QPushButton(vActions[i]), QStringLiteral("cmdAction(%1)").arg(i), vActions[i]);
     connect(m_cmdAction[0], &QPushButton::clicked, this, [this] { Q_EMIT Modify(0); });
     connect(m_cmdAction[1], &QPushButton::clicked, this, &frmProjects::Report);
-    const QString sHint = QStringLiteral("Select a row and press DEL to remove a project and all associated tasks.");
+    const QString sHint = tr("Select a row and press DEL to remove a project and all associated tasks.");
     m_lblStatic = basMain::Named(new QLabel(sHint), QStringLiteral("lblStatic"), sHint);
 
     auto* pButtons = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "reports/CompoundFileWriter.h"
 
 #include <QtEndian>
+#include <QCoreApplication>
 
 namespace {
 
@@ -59,21 +60,21 @@ QByteArray CompoundFileWriter::ToBytes(QString& sError) const
     if (m_sStreamName.isEmpty() || m_sStreamName.size() > kMaxNameLength
         || m_sStreamName.contains(QLatin1Char('/')) || m_sStreamName.contains(QLatin1Char('\\'))
         || m_sStreamName.contains(QLatin1Char(':')) || m_sStreamName.contains(QLatin1Char('!'))) {
-        sError = QStringLiteral("\"%1\" cannot name a compound file stream (1 to %2 characters, "
+        sError = QCoreApplication::translate("CompoundFileWriter", "\"%1\" cannot name a compound file stream (1 to %2 characters, "
                                 "none of / \\ : !).")
                      .arg(m_sStreamName)
                      .arg(kMaxNameLength);
         return {};
     }
     if (m_baStream.size() < MiniStreamCutoff) {
-        sError = QStringLiteral("A %1-byte stream belongs in the mini stream, which this writer does "
+        sError = QCoreApplication::translate("CompoundFileWriter", "A %1-byte stream belongs in the mini stream, which this writer does "
                                 "not write; streams must be at least %2 bytes.")
                      .arg(m_baStream.size())
                      .arg(MiniStreamCutoff);
         return {};
     }
     if (m_baStream.size() > MaxStreamSize) {
-        sError = QStringLiteral("A %1-byte stream is too large for a version 3 compound file.")
+        sError = QCoreApplication::translate("CompoundFileWriter", "A %1-byte stream is too large for a version 3 compound file.")
                      .arg(m_baStream.size());
         return {};
     }

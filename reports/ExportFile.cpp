@@ -3,6 +3,7 @@
 #include "reports/ReportFolder.h"
 
 #include <QRandomGenerator>
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <cstring>
@@ -19,7 +20,7 @@ QString Why(int iErrno)
 
 QString LinkRefused()
 {
-    return QStringLiteral("it is a link, and reports are saved only inside the report output folder; remove the "
+    return QCoreApplication::translate("ExportFile", "it is a link, and reports are saved only inside the report output folder; remove the "
                           "link and export again");
 }
 
@@ -60,7 +61,7 @@ bool ExportFile::Open()
     m_Error.clear();
     if (m_Name.isEmpty() || m_Name.contains(QLatin1Char('/')) || m_Name == QLatin1String(".")
         || m_Name == QLatin1String(".."))
-        return Refused(QStringLiteral("the name is not a file name of the report folder"));
+        return Refused(QCoreApplication::translate("ExportFile", "the name is not a file name of the report folder"));
     // A file there keeps its mode, as with QSaveFile; a new one gets the umask's.
     unsigned iMode = 0;
     if (IsLink(&iMode))
@@ -91,7 +92,7 @@ bool ExportFile::Open()
 bool ExportFile::Commit()
 {
     if (m_Temporary.isEmpty())
-        return Refused(QStringLiteral("the file was not opened"));
+        return Refused(QCoreApplication::translate("ExportFile", "the file was not opened"));
     const bool bWritten = m_File.flush() && m_File.error() == QFileDevice::NoError && ::fsync(m_File.handle()) == 0;
     if (!bWritten)
         return Refused(m_File.error() != QFileDevice::NoError ? m_File.errorString() : Why(errno));

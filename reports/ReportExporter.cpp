@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextTable>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <atomic>
@@ -33,7 +34,7 @@ const QColor ccMuted(0x5f, 0x6b, 0x7a);
 
 QString FileError(const QString& sPath, const QString& sWhy)
 {
-    return QStringLiteral("The report could not be written to \"%1\": %2").arg(QDir::toNativeSeparators(sPath), sWhy);
+    return QCoreApplication::translate("ReportExporter", "The report could not be written to \"%1\": %2").arg(QDir::toNativeSeparators(sPath), sWhy);
 }
 
 // Exports name the template's own family, as the notes keep theirs: the program that opens
@@ -320,7 +321,7 @@ std::unique_ptr<QTextDocument> RecordDocument(const ReportLayout& oLayout)
     c.insertText(oLayout.Expand(t.Title, 0, oLayout.RowCount()), fTitle);
     if (!oLayout.SubtitleText().isEmpty())
         Paragraph(c, oLayout.SubtitleText(), CharFormat(ExportFont(oLayout, ReportLayout::Subtitle), ccMuted));
-    Paragraph(c, oLayout.Expand(QStringLiteral("Printed {PrintDate}"), 0, 0),
+    Paragraph(c, oLayout.Expand(QCoreApplication::translate("ReportExporter", "Printed {PrintDate}"), 0, 0),
               CharFormat(ExportFont(oLayout, ReportLayout::Band), ccMuted));
     RecordParagraphs(oLayout, c);
     return pDoc;
@@ -441,13 +442,13 @@ bool ReportExporter::WritePdf(const ReportLayout& oLayout, ExportFile& oFile, QS
     const int cParts = std::clamp(oLayout.PageCount() / std::max(cPartPages, 1), 1, QThread::idealThreadCount());
     if (cParts == 1 && !DrawPdf(oLayout, &oDevice, 0, oLayout.PageCount(), fnProgress)) {
         oFile.Cancel();
-        sError = FileError(oFile.Path(), QStringLiteral("the pages could not be drawn"));
+        sError = FileError(oFile.Path(), QCoreApplication::translate("ReportExporter", "the pages could not be drawn"));
         return false;
     }
     if (cParts > 1) {
         const std::vector<QByteArray> aParts = DrawPdfParts(oLayout, cParts, fnProgress);
         QByteArray baJoined;
-        QString sWhy = QStringLiteral("the pages could not be drawn");
+        QString sWhy = QCoreApplication::translate("ReportExporter", "the pages could not be drawn");
         if (aParts.empty() || !PdfJoiner::Join(aParts, baJoined, sWhy) || oDevice.write(baJoined) != baJoined.size()) {
             sError = FileError(oFile.Path(), oDevice.error() != QFileDevice::NoError ? oDevice.errorString() : sWhy);
             oFile.Cancel();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <cstring>
@@ -27,14 +28,14 @@ QString Why(int iErrno)
 
 QString LinkRefused(const QString& sFolder, const QString& sRoot)
 {
-    return QStringLiteral("The report folder \"%1\" is a link. Reports are saved only inside the report output "
+    return QCoreApplication::translate("ReportFolder", "The report folder \"%1\" is a link. Reports are saved only inside the report output "
                           "folder \"%2\"; remove the link and export again.")
         .arg(Native(sFolder), Native(sRoot));
 }
 
 QString OutsideRefused(const QString& sFolder, const QString& sRoot)
 {
-    return QStringLiteral("The report folder \"%1\" lies outside the report output folder \"%2\".")
+    return QCoreApplication::translate("ReportFolder", "The report folder \"%1\" lies outside the report output folder \"%2\".")
         .arg(Native(sFolder), Native(sRoot));
 }
 
@@ -74,7 +75,7 @@ bool ReportFolder::Open(const QString& sRoot, const QString& sSubFolder, QString
     // The output folder itself is the one configured, wherever it lies.
     m_Root = ::open(QFile::encodeName(m_Path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_Root < 0) {
-        sError = QStringLiteral("The report output folder \"%1\" cannot be opened: %2").arg(Native(m_Path), Why(errno));
+        sError = QCoreApplication::translate("ReportFolder", "The report output folder \"%1\" cannot be opened: %2").arg(Native(m_Path), Why(errno));
         return false;
     }
     m_Folder = m_Root;
@@ -107,7 +108,7 @@ bool ReportFolder::OpenSubFolder(const QString& sSubFolder, QString& sError)
         if (!bExists)
             PrivateFiles::MakeFolder(sFolder);
     } catch (const AppError& e) {
-        sError = QStringLiteral("The report folder \"%1\" could not be created: %2").arg(Native(sFolder), e.Description());
+        sError = QCoreApplication::translate("ReportFolder", "The report folder \"%1\" could not be created: %2").arg(Native(sFolder), e.Description());
         return false;
     }
     // A link put there meanwhile is refused here, not followed.
@@ -115,7 +116,7 @@ bool ReportFolder::OpenSubFolder(const QString& sSubFolder, QString& sError)
     if (m_Folder < 0) {
         const int iError = errno;
         sError = iError == ELOOP ? LinkRefused(sFolder, sRoot)
-                                 : QStringLiteral("The report folder \"%1\" cannot be opened: %2")
+                                 : QCoreApplication::translate("ReportFolder", "The report folder \"%1\" cannot be opened: %2")
                                        .arg(Native(sFolder), Why(iError));
         return false;
     }

@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTime>
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -448,7 +449,7 @@ void ReportLayout::DetailRow(int iRow, bool bShaded)
         if (m_Groups.Levels() > 0) {
             const QString sText = Expand(m_Template.Groups.first().Header, m_Groups.Start(iRow, 0),
                                          m_Groups.Count(iRow, 0))
-                                  + QStringLiteral(" (continued)");
+                                  + QCoreApplication::translate("ReportLayout", " (continued)");
             const double dText = TextHeight(sText, GroupInner, m_Paper.width());
             AddText(QRectF(cdPad, m_Y, m_Paper.width() - 2 * cdPad, dText), sText, GroupInner,
                     Qt::AlignLeft | Qt::TextWordWrap, ccAccent);
@@ -469,14 +470,14 @@ void ReportLayout::DetailRow(int iRow, bool bShaded)
 QString ReportLayout::GroupHeaderText(int iLevel, int iRow) const
 {
     const QString sText = Expand(m_Template.Groups.at(iLevel).Header, iRow, m_Groups.Count(iRow, iLevel));
-    return sText.trimmed().isEmpty() ? QStringLiteral("(none)") : sText;
+    return sText.trimmed().isEmpty() ? QCoreApplication::translate("ReportLayout", "(none)") : sText;
 }
 
 QString ReportLayout::NoDataText() const
 {
     if (!m_Template.NoData.isEmpty())
         return Expand(m_Template.NoData, -1, 0);
-    return m_Template.IsRecordLayout() ? QStringLiteral("No record to report.") : QStringLiteral("No rows to report.");
+    return m_Template.IsRecordLayout() ? QCoreApplication::translate("ReportLayout", "No record to report.") : QCoreApplication::translate("ReportLayout", "No rows to report.");
 }
 
 void ReportLayout::GroupHeader(int iLevel, int iRow)
@@ -704,8 +705,8 @@ void ReportLayout::LayOutRecord(int iRow)
         const QVariant vValue = m_Data.At(iRow, m_RecordFields.at(iField));
         const QString sText = DisplayFormat::Format(vValue, pField->Format);
         if (PlainRichText(sText).trimmed().isEmpty()) {
-            const double dNone = TextHeight(QStringLiteral("(none)"), Footer, dW);
-            AddText(QRectF(0, m_Y, dW, dNone), QStringLiteral("(none)"), Footer, Qt::AlignLeft, ccMuted);
+            const double dNone = TextHeight(QCoreApplication::translate("ReportLayout", "(none)"), Footer, dW);
+            AddText(QRectF(0, m_Y, dW, dNone), QCoreApplication::translate("ReportLayout", "(none)"), Footer, Qt::AlignLeft, ccMuted);
             m_Y += dNone;
         } else {
             RichBlock(sText);

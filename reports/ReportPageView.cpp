@@ -17,7 +17,7 @@ ReportPageView::ReportPageView(QWidget* pParent) : QScrollArea(pParent), m_Paper
     setBackgroundRole(QPalette::Dark);
     setWidgetResizable(true);
     m_Paper->setObjectName(QStringLiteral("lblPaper"));
-    m_Paper->setAccessibleName(QStringLiteral("Report page"));
+    m_Paper->setAccessibleName(tr("Report page"));
     m_Paper->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_Paper->setBackgroundRole(QPalette::Base);
     m_Paper->setAutoFillBackground(true);

@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QCoreApplication>
 
 #include <optional>
 
@@ -32,7 +33,7 @@ public:
     {
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!asKeys.contains(it.key()))
-                Fail(QStringLiteral("unknown key \"%1\" in %2").arg(it.key(), sWhere));
+                Fail(QCoreApplication::translate("ReportTemplate", "unknown key \"%1\" in %2").arg(it.key(), sWhere));
     }
 
     QString Text(const QJsonObject& o, const QString& sKey, const QString& sWhere, bool bRequired = false)
@@ -40,15 +41,15 @@ public:
         const QJsonValue v = o.value(sKey);
         if (v.isUndefined()) {
             if (bRequired)
-                Fail(QStringLiteral("\"%1\" is missing in %2").arg(sKey, sWhere));
+                Fail(QCoreApplication::translate("ReportTemplate", "\"%1\" is missing in %2").arg(sKey, sWhere));
             return QString();
         }
         if (!v.isString()) {
-            Fail(QStringLiteral("\"%1\" in %2 must be a text").arg(sKey, sWhere));
+            Fail(QCoreApplication::translate("ReportTemplate", "\"%1\" in %2 must be a text").arg(sKey, sWhere));
             return QString();
         }
         if (bRequired && v.toString().trimmed().isEmpty())
-            Fail(QStringLiteral("\"%1\" in %2 is empty").arg(sKey, sWhere));
+            Fail(QCoreApplication::translate("ReportTemplate", "\"%1\" in %2 is empty").arg(sKey, sWhere));
         return v.toString();
     }
 
@@ -59,7 +60,7 @@ public:
         if (v.isUndefined())
             return dDefault;
         if (!v.isDouble() || v.toDouble() < dMin || v.toDouble() > dMax) {
-            Fail(QStringLiteral("\"%1\" in %2 must be a number from %3 to %4").arg(sKey, sWhere).arg(dMin).arg(dMax));
+            Fail(QCoreApplication::translate("ReportTemplate", "\"%1\" in %2 must be a number from %3 to %4").arg(sKey, sWhere).arg(dMin).arg(dMax));
             return dDefault;
         }
         return v.toDouble();
@@ -71,7 +72,7 @@ public:
         if (v.isUndefined())
             return bDefault;
         if (!v.isBool())
-            Fail(QStringLiteral("\"%1\" in %2 must be true or false").arg(sKey, sWhere));
+            Fail(QCoreApplication::translate("ReportTemplate", "\"%1\" in %2 must be true or false").arg(sKey, sWhere));
         return v.toBool(bDefault);
     }
 
@@ -79,7 +80,7 @@ public:
     {
         const QJsonValue v = o.value(sKey);
         if (!v.isUndefined() && !v.isObject())
-            Fail(QStringLiteral("\"%1\" in %2 must be an object").arg(sKey, sWhere));
+            Fail(QCoreApplication::translate("ReportTemplate", "\"%1\" in %2 must be an object").arg(sKey, sWhere));
         return v.toObject();
     }
 
@@ -87,7 +88,7 @@ public:
     {
         const QJsonValue v = o.value(sKey);
         if (!v.isUndefined() && !v.isArray())
-            Fail(QStringLiteral("\"%1\" in %2 must be a list").arg(sKey, sWhere));
+            Fail(QCoreApplication::translate("ReportTemplate", "\"%1\" in %2 must be a list").arg(sKey, sWhere));
         return v.toArray();
     }
 
@@ -124,11 +125,11 @@ void ReadPage(Checker& c, const QJsonObject& o, ReportTemplate& t)
     const QString sSize = o.contains("size") ? c.Text(o, "size", "\"page\"") : QStringLiteral("Letter");
     const auto eSize = PageSizeNamed(sSize);
     if (!eSize)
-        c.Fail(QStringLiteral("unknown page size \"%1\" (Letter, Legal, A4, A5 or Executive)").arg(sSize));
+        c.Fail(QCoreApplication::translate("ReportTemplate", "unknown page size \"%1\" (Letter, Legal, A4, A5 or Executive)").arg(sSize));
     const QString sOrientation = o.contains("orientation") ? c.Text(o, "orientation", "\"page\"")
                                                            : QStringLiteral("portrait");
     if (sOrientation != QLatin1String("portrait") && sOrientation != QLatin1String("landscape"))
-        c.Fail(QStringLiteral("orientation must be \"portrait\" or \"landscape\", not \"%1\"").arg(sOrientation));
+        c.Fail(QCoreApplication::translate("ReportTemplate", "orientation must be \"portrait\" or \"landscape\", not \"%1\"").arg(sOrientation));
     const QJsonObject oMargins = c.Object(o, "margins", "\"page\"");
     c.OnlyKeys(oMargins, {"top", "bottom", "left", "right"}, QStringLiteral("\"margins\""));
     const auto Margin = [&](const char* pKey) { return c.Number(oMargins, pKey, 0.6, 0.0, 3.0, "\"margins\""); };
@@ -139,7 +140,7 @@ void ReadPage(Checker& c, const QJsonObject& o, ReportTemplate& t)
                                oInches * 72.0, QPageLayout::Point);
     const QSizeF oPaper = t.PageLayout.paintRect(QPageLayout::Point).size();
     if (oPaper.width() < 144 || oPaper.height() < 144)
-        c.Fail(QStringLiteral("the margins leave less than two inches of the page"));
+        c.Fail(QCoreApplication::translate("ReportTemplate", "the margins leave less than two inches of the page"));
 }
 
 void ReadBands(Checker& c, const QJsonObject& o, const QString& sKey, QString& sLeft, QString& sCenter,
@@ -158,7 +159,7 @@ void ReadColumns(Checker& c, const QJsonArray& a, ReportTemplate& t)
     for (qsizetype i = 0; i < a.size(); ++i) {
         const QString sWhere = QStringLiteral("column %1").arg(i + 1);
         if (!a.at(i).isObject()) {
-            c.Fail(sWhere + QStringLiteral(" must be an object"));
+            c.Fail(sWhere + QCoreApplication::translate("ReportTemplate", " must be an object"));
             return;
         }
         const QJsonObject o = a.at(i).toObject();
@@ -171,7 +172,7 @@ void ReadColumns(Checker& c, const QJsonArray& a, ReportTemplate& t)
         const QString sAlign = c.Text(o, "align", sWhere);
         const auto eAlign = AlignmentNamed(sAlign);
         if (!eAlign)
-            c.Fail(QStringLiteral("align in %1 must be \"left\", \"center\" or \"right\"").arg(sWhere));
+            c.Fail(QCoreApplication::translate("ReportTemplate", "align in %1 must be \"left\", \"center\" or \"right\"").arg(sWhere));
         oColumn.Align = eAlign.value_or(Qt::AlignLeft);
         oColumn.Bold = c.Flag(o, "bold", false, sWhere);
         oColumn.Rich = c.Flag(o, "rich", false, sWhere);
@@ -184,7 +185,7 @@ void ReadGroups(Checker& c, const QJsonArray& a, ReportTemplate& t)
     for (qsizetype i = 0; i < a.size(); ++i) {
         const QString sWhere = QStringLiteral("group %1").arg(i + 1);
         if (!a.at(i).isObject()) {
-            c.Fail(sWhere + QStringLiteral(" must be an object"));
+            c.Fail(sWhere + QCoreApplication::translate("ReportTemplate", " must be an object"));
             return;
         }
         const QJsonObject o = a.at(i).toObject();
@@ -207,11 +208,11 @@ void ReadRecord(Checker& c, const QJsonObject& o, ReportTemplate& t)
     t.RecordNewPage = c.Flag(o, "newPage", true, sWhere);
     const QJsonArray a = c.Array(o, "fields", sWhere);
     if (a.isEmpty())
-        c.Fail(QStringLiteral("\"record\" needs at least one field"));
+        c.Fail(QCoreApplication::translate("ReportTemplate", "\"record\" needs at least one field"));
     for (qsizetype i = 0; i < a.size(); ++i) {
         const QString sField = QStringLiteral("record field %1").arg(i + 1);
         if (!a.at(i).isObject()) {
-            c.Fail(sField + QStringLiteral(" must be an object"));
+            c.Fail(sField + QCoreApplication::translate("ReportTemplate", " must be an object"));
             return;
         }
         const QJsonObject oField = a.at(i).toObject();
@@ -249,17 +250,17 @@ bool ReportTemplate::Load(const QString& sPath, ReportTemplate& oTemplate, QStri
 {
     QFile oFile(sPath);
     if (!QFileInfo(sPath).isFile()) {
-        sError = QStringLiteral("The report template \"%1\" could not be found.").arg(QDir::toNativeSeparators(sPath));
+        sError = QCoreApplication::translate("ReportTemplate", "The report template \"%1\" could not be found.").arg(QDir::toNativeSeparators(sPath));
         return false;
     }
     if (!oFile.open(QIODevice::ReadOnly)) {
-        sError = QStringLiteral("The report template \"%1\" could not be opened: %2")
+        sError = QCoreApplication::translate("ReportTemplate", "The report template \"%1\" could not be opened: %2")
                      .arg(QDir::toNativeSeparators(sPath), oFile.errorString());
         return false;
     }
     QString sFault;
     if (!Parse(oFile.readAll(), oTemplate, sFault)) {
-        sError = QStringLiteral("The report template \"%1\" is not valid: %2.")
+        sError = QCoreApplication::translate("ReportTemplate", "The report template \"%1\" is not valid: %2.")
                      .arg(QDir::toNativeSeparators(sPath), sFault);
         return false;
     }
@@ -272,11 +273,11 @@ bool ReportTemplate::Parse(const QByteArray& baJson, ReportTemplate& oTemplate, 
     const QJsonDocument oDoc = QJsonDocument::fromJson(baJson, &oParse);
     if (oParse.error != QJsonParseError::NoError) {
         const int iLine = int(baJson.left(oParse.offset).count('\n')) + 1;
-        sError = QStringLiteral("%1 on line %2").arg(oParse.errorString()).arg(iLine);
+        sError = QCoreApplication::translate("ReportTemplate", "%1 on line %2").arg(oParse.errorString()).arg(iLine);
         return false;
     }
     if (!oDoc.isObject()) {
-        sError = QStringLiteral("the file must hold one JSON object");
+        sError = QCoreApplication::translate("ReportTemplate", "the file must hold one JSON object");
         return false;
     }
     const QJsonObject o = oDoc.object();
@@ -285,7 +286,7 @@ bool ReportTemplate::Parse(const QByteArray& baJson, ReportTemplate& oTemplate, 
                    "columns", "record", "summary", "noData", "sheetName"},
                QStringLiteral("the template"));
     if (o.value("planwrightReport").toInt(-1) != ciFormatVersion)
-        c.Fail(QStringLiteral("\"planwrightReport\" must be %1").arg(ciFormatVersion));
+        c.Fail(QCoreApplication::translate("ReportTemplate", "\"planwrightReport\" must be %1").arg(ciFormatVersion));
 
     ReportTemplate t;
     t.Title = c.Text(o, "title", "the template", true);
@@ -306,9 +307,9 @@ bool ReportTemplate::Parse(const QByteArray& baJson, ReportTemplate& oTemplate, 
     t.NoData = c.Text(o, "noData", "the template");
     t.SheetName = o.contains("sheetName") ? c.Text(o, "sheetName", "the template") : t.Title;
     if (c.Ok() && t.Columns.isEmpty() && t.RecordFields.isEmpty())
-        c.Fail(QStringLiteral("the template needs \"columns\" or a \"record\""));
+        c.Fail(QCoreApplication::translate("ReportTemplate", "the template needs \"columns\" or a \"record\""));
     if (c.Ok() && !t.Columns.isEmpty() && !t.RecordFields.isEmpty())
-        c.Fail(QStringLiteral("a template has either \"columns\" or a \"record\", not both"));
+        c.Fail(QCoreApplication::translate("ReportTemplate", "a template has either \"columns\" or a \"record\", not both"));
     if (!c.Ok()) {
         sError = c.Error();
         return false;

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QTime>
 #include <QtEndian>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -400,7 +401,7 @@ bool XlsWorkbookWriter::Fits(qint64 cRows, QString* psError)
     if (cRows <= MaxRows)
         return true;
     if (psError)
-        *psError = QStringLiteral("The sheet has %1 rows; an Excel 97-2003 sheet holds at most %2.")
+        *psError = QCoreApplication::translate("XlsWorkbookWriter", "The sheet has %1 rows; an Excel 97-2003 sheet holds at most %2.")
                        .arg(cRows)
                        .arg(MaxRows);
     return false;
@@ -420,7 +421,7 @@ QByteArray XlsWorkbookWriter::ToBytes(QString* psError) const
     for (const QVariantList& vRow : m_aRows)
         iWidest = std::max(iWidest, vRow.size());
     if (iWidest > MaxColumns)
-        return Fail(QStringLiteral("The sheet has %1 columns; an Excel 97-2003 sheet holds at most %2.")
+        return Fail(QCoreApplication::translate("XlsWorkbookWriter", "The sheet has %1 columns; an Excel 97-2003 sheet holds at most %2.")
                         .arg(iWidest)
                         .arg(MaxColumns));
 
@@ -591,7 +592,7 @@ QByteArray XlsWorkbookWriter::ToBytes(QString* psError) const
 
 QString XlsWorkbookWriter::SaveError(const QString& sPath, const QString& sWhy)
 {
-    return QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(sPath), sWhy);
+    return QCoreApplication::translate("XlsWorkbookWriter", "Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(sPath), sWhy);
 }
 
 bool XlsWorkbookWriter::Save(const QString& sPath, QString& sError) const

@@ -153,12 +153,12 @@ void clsReports::ExportReport(const RecordSet& oRS, ReportLayout& oReport, const
 {
     const QString sRoot = QDir::cleanPath(mo_ProgConfig.GetRptOutputPath());
     if (sRoot.isEmpty() || sRoot == QLatin1String("/")) {
-        Fail(QStringLiteral("No report output folder is set: add \"Reports\" to the \"Paths\" section of "
+        Fail(tr("No report output folder is set: add \"Reports\" to the \"Paths\" section of "
                             "Planwright.ini."));
         return;
     }
     if (!QFileInfo(sRoot).isDir()) {
-        Fail(QStringLiteral("The report output folder \"%1\" does not exist. Check \"Reports\" in the "
+        Fail(tr("The report output folder \"%1\" does not exist. Check \"Reports\" in the "
                             "\"Paths\" section of Planwright.ini.")
                  .arg(Native(sRoot)));
         return;
@@ -195,11 +195,11 @@ void clsReports::ExportReport(const RecordSet& oRS, ReportLayout& oReport, const
 void clsReports::TellSaved(const QString& sPath, const QString& sWhat)
 {
     const QString sFolder = QFileInfo(sPath).absolutePath();
-    const auto eAnswer = MsgBox::Show(QStringLiteral("The %1 was saved as %2.").arg(sWhat, Native(sPath)),
+    const auto eAnswer = MsgBox::Show(tr("The %1 was saved as %2.").arg(sWhat, Native(sPath)),
                                       MsgBox::Icon::Information, QMessageBox::Open | QMessageBox::Ok, QString(),
-                                      {{QMessageBox::Open, QStringLiteral("Open Folder")}});
+                                      {{QMessageBox::Open, tr("Open Folder")}});
     if (eAnswer == QMessageBox::Open && !FolderOpener::Open(sFolder))
-        Fail(QStringLiteral("The folder \"%1\" could not be opened.").arg(Native(sFolder)));
+        Fail(tr("The folder \"%1\" could not be opened.").arg(Native(sFolder)));
 }
 
 void clsReports::PrintReport(const RecordSet& oRS, ReportLayout& oReport, const QString& sTemplate)
@@ -207,7 +207,7 @@ void clsReports::PrintReport(const RecordSet& oRS, ReportLayout& oReport, const 
     const QString sName = QFileInfo(sTemplate).fileName();
     const QPrinterInfo oInfo = QPrinterInfo::defaultPrinter();
     if (oInfo.isNull() && QPrinterInfo::availablePrinters().isEmpty()) {
-        Fail(QStringLiteral("No printer is installed, so the report \"%1\" cannot be printed.").arg(sName));
+        Fail(tr("No printer is installed, so the report \"%1\" cannot be printed.").arg(sName));
         return;
     }
     QPrinter oPrinter(oInfo.isNull() ? QPrinterInfo::availablePrinters().first() : oInfo, QPrinter::HighResolution);
@@ -222,5 +222,5 @@ void clsReports::PrintReport(const RecordSet& oRS, ReportLayout& oReport, const 
     const bool bDone = ReportRenderer(oReport).Render(&oPrinter) && oPrinter.printerState() != QPrinter::Error;
     oBusy.Off();
     if (!bDone)
-        Fail(QStringLiteral("The report \"%1\" could not be printed on \"%2\".").arg(sName, oPrinter.printerName()));
+        Fail(tr("The report \"%1\" could not be printed on \"%2\".").arg(sName, oPrinter.printerName()));
 }

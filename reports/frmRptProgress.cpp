@@ -3,14 +3,15 @@
 #include "app/common/basMain.h"
 
 #include <QProgressDialog>
+#include <QCoreApplication>
 
 frmRptProgress::frmRptProgress(const QString& sReportName)
-    : m_Dialog(std::make_unique<QProgressDialog>(QStringLiteral("Preparing %1...").arg(sReportName),
-                                                 QStringLiteral("Cancel"), 0, 100))
+    : m_Dialog(std::make_unique<QProgressDialog>(QCoreApplication::translate("frmRptProgress", "Preparing %1...").arg(sReportName),
+                                                 QCoreApplication::translate("frmRptProgress", "Cancel"), 0, 100))
 {
     m_Dialog->setObjectName(QStringLiteral("frmRptProgress"));
-    m_Dialog->setWindowTitle(QStringLiteral("Report"));
-    m_Dialog->setAccessibleName(QStringLiteral("Report progress"));
+    m_Dialog->setWindowTitle(QCoreApplication::translate("frmRptProgress", "Report"));
+    m_Dialog->setAccessibleName(QCoreApplication::translate("frmRptProgress", "Report progress"));
     m_Dialog->setWindowModality(Qt::ApplicationModal);
     m_Dialog->setMinimumDuration(500);
     m_Dialog->setAutoClose(false);

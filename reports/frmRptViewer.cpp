@@ -30,8 +30,8 @@ constexpr int ciStepMs = 25;
 frmRptViewer::frmRptViewer(QWidget* pParent) : QWidget(pParent)
 {
     setObjectName(QStringLiteral("frmRptViewer"));
-    setWindowTitle(QStringLiteral("Report Viewer"));
-    setAccessibleName(QStringLiteral("Report Viewer"));
+    setWindowTitle(tr("Report Viewer"));
+    setAccessibleName(tr("Report Viewer"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(900, 700);
 
@@ -44,17 +44,17 @@ frmRptViewer::frmRptViewer(QWidget* pParent) : QWidget(pParent)
         p->setAutoRaise(true);
         return p;
     };
-    cmdFirst = Button(QStringLiteral("cmdFirst"), QStringLiteral("|<"), QStringLiteral("First page"));
-    cmdPrevious = Button(QStringLiteral("cmdPrevious"), QStringLiteral("<"), QStringLiteral("Previous page"));
-    cmdNext = Button(QStringLiteral("cmdNext"), QStringLiteral(">"), QStringLiteral("Next page"));
-    cmdLast = Button(QStringLiteral("cmdLast"), QStringLiteral(">|"), QStringLiteral("Last page"));
+    cmdFirst = Button(QStringLiteral("cmdFirst"), QStringLiteral("|<"), tr("First page"));
+    cmdPrevious = Button(QStringLiteral("cmdPrevious"), QStringLiteral("<"), tr("Previous page"));
+    cmdNext = Button(QStringLiteral("cmdNext"), QStringLiteral(">"), tr("Next page"));
+    cmdLast = Button(QStringLiteral("cmdLast"), QStringLiteral(">|"), tr("Last page"));
     lblPage = new QLabel(this);
     lblPage->setObjectName(QStringLiteral("lblPage"));
-    lblPage->setAccessibleName(QStringLiteral("Page number"));
+    lblPage->setAccessibleName(tr("Page number"));
 
     cryViewer = new ReportPageView(this);
     cryViewer->setObjectName(QStringLiteral("cryViewer"));
-    cryViewer->setAccessibleName(QStringLiteral("Report pages"));
+    cryViewer->setAccessibleName(tr("Report pages"));
     timLayout = new QTimer(this);
     timLayout->setObjectName(QStringLiteral("timLayout"));
     timLayout->setSingleShot(true);
@@ -193,8 +193,8 @@ void frmRptViewer::ShowPageState()
     const int iPage = CurrentPage();
     QString sText;
     if (cPages > 0)
-        sText = LayingOut() ? QStringLiteral("Page %1 of %2 so far").arg(iPage).arg(cPages)
-                            : QStringLiteral("Page %1 of %2").arg(iPage).arg(cPages);
+        sText = LayingOut() ? tr("Page %1 of %2 so far").arg(iPage).arg(cPages)
+                            : tr("Page %1 of %2").arg(iPage).arg(cPages);
     lblPage->setText(sText);
     cmdFirst->setEnabled(iPage > 1);
     cmdPrevious->setEnabled(iPage > 1);

@@ -5,6 +5,7 @@
 #include "data/RecordSet.h"
 
 #include <QLocale>
+#include <QCoreApplication>
 
 LoadingCaption::LoadingCaption(RecordSet& oSet, MdiChild& oWindow) : m_Window(&oWindow)
 {
@@ -24,7 +25,7 @@ LoadingCaption::~LoadingCaption()
 
 QString LoadingCaption::Suffix(int cLoaded)
 {
-    return QStringLiteral(" (loading tasks... %1 so far)").arg(QLocale().toString(cLoaded));
+    return QCoreApplication::translate("LoadingCaption", " (loading tasks... %1 so far)").arg(QLocale().toString(cLoaded));
 }
 
 QString LoadingCaption::PlainCaption() const

@@ -6,16 +6,25 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QStringList>
+#include <QCoreApplication>
+
+namespace {
+
+// The statuses as the Tasks table holds them; the boxes show them translated.
+const char* const kStatus[StatusFilterRow::BoxCount] = {
+    QT_TRANSLATE_NOOP("StatusFilterRow", "Terminated"), QT_TRANSLATE_NOOP("StatusFilterRow", "Suspense"),
+    QT_TRANSLATE_NOOP("StatusFilterRow", "Pending"), QT_TRANSLATE_NOOP("StatusFilterRow", "Active")};
+
+}
 
 StatusFilterRow::StatusFilterRow(QBoxLayout* pRow)
 {
-    const QString sLabel = QStringLiteral("Status Filter:");
+    const QString sLabel = QCoreApplication::translate("StatusFilterRow", "Status Filter:");
     m_lblStatic = basMain::Named(new QLabel(sLabel), QStringLiteral("lblStatic(1)"), sLabel);
     pRow->addWidget(m_lblStatic);
-    const QString vStatus[BoxCount] = {QStringLiteral("Terminated"), QStringLiteral("Suspense"),
-                                       QStringLiteral("Pending"), QStringLiteral("Active")};
     for (int i = BoxCount - 1; i >= 0; --i) {
-        m_chkExclude[i] = basMain::Named(new QCheckBox(vStatus[i]), QStringLiteral("chkExclude(%1)").arg(i), vStatus[i]);
+        const QString sStatus = QCoreApplication::translate("StatusFilterRow", kStatus[i]);
+        m_chkExclude[i] = basMain::Named(new QCheckBox(sStatus), QStringLiteral("chkExclude(%1)").arg(i), sStatus);
         m_chkExclude[i]->setChecked(true);
         pRow->addWidget(m_chkExclude[i]);
     }
@@ -29,8 +38,8 @@ QCheckBox* StatusFilterRow::Box(int iIndex) const
 QString StatusFilterRow::Criterion() const
 {
     QStringList vClauses;
-    for (const QCheckBox* chk : m_chkExclude)
-        if (chk->isChecked())
-            vClauses << QLatin1Char('\'') + chk->text() + QLatin1Char('\'');
+    for (int i = 0; i < BoxCount; ++i)
+        if (m_chkExclude[i]->isChecked())
+            vClauses << QLatin1Char('\'') + QLatin1String(kStatus[i]) + QLatin1Char('\'');
     return vClauses.isEmpty() ? QString() : QStringLiteral("Status = ") + vClauses.join(QStringLiteral(" OR Status = "));
 }

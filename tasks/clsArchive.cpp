@@ -89,7 +89,7 @@ void clsArchive::mf_Archive_Activate()
     if (!mf_Archive)
         return;
     const QString sCaption = mf_Archive->Caption();
-    mf_Archive->SetCaption(sCaption + QStringLiteral(" (refreshing archive...)"));
+    mf_Archive->SetCaption(sCaption + tr(" (refreshing archive...)"));
     mo_DataProvider->Reread();
     if (mf_Archive)
         mf_Archive->SetCaption(sCaption);
@@ -103,7 +103,7 @@ void clsArchive::mf_Archive_MenuAction(long eArchiveMode)
     case amUnarchive: {
         const bool bDone = m_DataService->UnarchiveTask(*mo_DataProvider);
         if (!bDone)
-            MsgBox::Show(QStringLiteral("Error unarchiving this task."), MsgBox::Icon::Error);
+            MsgBox::Show(tr("Error unarchiving this task."), MsgBox::Icon::Error);
         mo_DataProvider->Reread();
         if (bDone)
             Q_EMIT Unarchived();

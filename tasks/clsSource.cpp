@@ -34,7 +34,7 @@ void clsSource::Show(long tMode, const QString& sSource)
 
 void clsSource::ShowSourceEditor()
 {
-    MsgBox::Show(QStringLiteral("To do: Create Source Editor"));
+    MsgBox::Show(tr("To do: Create Source Editor"));
 }
 
 void clsSource::OpenSourceWindow(const QString& sSource)
@@ -56,7 +56,7 @@ void clsSource::mf_Source_Activate()
     m_bRefreshPending = false;
     basMain::Hourglass oBusy;
     const QString sCaption = mf_Source->Caption();
-    mf_Source->SetCaption(sCaption + QStringLiteral(" (refreshing tasks lists...)"));
+    mf_Source->SetCaption(sCaption + tr(" (refreshing tasks lists...)"));
     mf_Source->RefreshTasks();
     if (mf_Source)
         mf_Source->SetCaption(sCaption);

@@ -194,7 +194,7 @@ void clsTasks::TerminateTask()
 
 void clsTasks::DeleteTask()
 {
-    if (MsgBox::Show(QStringLiteral("Confirm deletion of this task"), MsgBox::Icon::Question,
+    if (MsgBox::Show(tr("Confirm deletion of this task"), MsgBox::Icon::Question,
                      QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
@@ -207,7 +207,7 @@ void clsTasks::DeleteTask()
 
 void clsTasks::ArchiveTerminated()
 {
-    if (MsgBox::Show(QStringLiteral("Please confirm archiving of all terminated tasks."), MsgBox::Icon::Question,
+    if (MsgBox::Show(tr("Please confirm archiving of all terminated tasks."), MsgBox::Icon::Question,
                      QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes)
         m_DataService->ArchiveTasks(m_ResourceKey);
@@ -334,7 +334,7 @@ void clsTasks::mf_Tasks_Activate()
     m_Loading.reset();
     basMain::Hourglass oBusy;
     const QString sCaption = mf_Tasks->Caption();
-    mf_Tasks->SetCaption(sCaption + QStringLiteral(" (refreshing tasks...)"));
+    mf_Tasks->SetCaption(sCaption + tr(" (refreshing tasks...)"));
     mo_DataProvider->Reread();
     // The next editor offers the current resources, priorities and sources.
     auto pPickList = std::make_shared<clsPickList>();

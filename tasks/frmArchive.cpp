@@ -12,11 +12,11 @@ constexpr int kHeightTwips = 9750;
 
 }
 
-frmArchive::frmArchive() : MdiChild(QStringLiteral("frmArchive"), QStringLiteral("Archived Tasks"))
+frmArchive::frmArchive() : MdiChild(QStringLiteral("frmArchive"), tr("Archived Tasks"))
 {
     m_grdArchive = new DataGrid(this);
     m_grdArchive->setObjectName(QStringLiteral("grdArchive"));
-    m_grdArchive->setAccessibleName(QStringLiteral("Archived tasks"));
+    m_grdArchive->setAccessibleName(tr("Archived tasks"));
     const QString sDate = QStringLiteral("M/dd/yy");
     QList<GridColumn> vColumns;
     for (const char* szField : {"Project", "ID", "Assigned", "Description", "Scope", "Start", "Complete", "Status",
@@ -33,9 +33,9 @@ frmArchive::frmArchive() : MdiChild(QStringLiteral("frmArchive"), QStringLiteral
     connect(m_grdArchive, &DataGrid::MouseDown, this, &frmArchive::grdArchive_MouseDown);
 
     m_mnuPop = new PopupMenu(QStringLiteral("PopUp"), QStringLiteral("mnuTask"),
-                             {QStringLiteral("Unarchive Selected"), QStringLiteral("Delete Selected"),
-                              QStringLiteral("-"), QStringLiteral("Delete All"), QStringLiteral("-"),
-                              QStringLiteral("Cancel Menu")},
+                             {tr("Unarchive Selected"), tr("Delete Selected"),
+                              QStringLiteral("-"), tr("Delete All"), QStringLiteral("-"),
+                              tr("Cancel Menu")},
                              this);
     connect(m_mnuPop, &PopupMenu::Clicked, this, &frmArchive::mnuTask_Click);
 

@@ -23,14 +23,14 @@ constexpr int kFrameLeftTwips = 50;
 
 }
 
-frmSource::frmSource() : MdiChild(QStringLiteral("frmSource"), QStringLiteral("Source:  "))
+frmSource::frmSource() : MdiChild(QStringLiteral("frmSource"), tr("Source:  "))
 {
-    m_fraTasks = basMain::Named(new QGroupBox(QStringLiteral("Tasks for Source"), this), QStringLiteral("fraTasks"),
-                                QStringLiteral("Tasks for Source"));
+    m_fraTasks = basMain::Named(new QGroupBox(tr("Tasks for Source"), this), QStringLiteral("fraTasks"),
+                                tr("Tasks for Source"));
     auto* pRow = new QHBoxLayout;
     m_StatusFilter = std::make_unique<StatusFilterRow>(pRow);
     pRow->addStretch();
-    const QString vActions[3] = {QStringLiteral("Add Task"), QStringLiteral("Report"), QStringLiteral("Refresh")};
+    const QString vActions[3] = {tr("Add Task"), tr("Report"), tr("Refresh")};
     for (int i = 2; i >= 0; --i) {
         m_cmdAction[i] = basMain::Named(new QPushButton(vActions[i]), QStringLiteral("cmdAction(%1)").arg(i), vActions[i]);
         connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
@@ -40,7 +40,7 @@ frmSource::frmSource() : MdiChild(QStringLiteral("frmSource"), QStringLiteral("S
     pFrameLayout->addLayout(pRow);
     pFrameLayout->addStretch();
 
-    m_grdTasks = basMain::Named(new DataGrid(m_fraTasks), QStringLiteral("grdTasks"), QStringLiteral("Source tasks"));
+    m_grdTasks = basMain::Named(new DataGrid(m_fraTasks), QStringLiteral("grdTasks"), tr("Source tasks"));
     QList<GridColumn> vColumns;
     const std::pair<const char*, int> vFields[] = {{"ID", 0},           {"Project", 1800},     {"Status", 1200},
                                                    {"Assigned", 1800}, {"Description", 4800}, {"Complete", 1400}};
@@ -87,7 +87,7 @@ void frmSource::Display(std::shared_ptr<clsDataService> oDataService, std::share
 {
     ReleaseTaskList();
     m_Source = sSource;
-    SetCaption(QStringLiteral("Source:  ") + sSource);
+    SetCaption(tr("Source:  ") + sSource);
     m_DataService = std::move(oDataService);
     m_ProgConfig = std::move(oProgConfig);
     m_PickList = std::move(oPickList);
@@ -107,7 +107,7 @@ void frmSource::RefreshTasks()
 
 void frmSource::ShowSortCaption()
 {
-    m_fraTasks->setTitle(QStringLiteral("Source Tasks sorted by ") + m_SortCaption);
+    m_fraTasks->setTitle(tr("Source Tasks sorted by ") + m_SortCaption);
     m_fraTasks->setAccessibleName(m_fraTasks->title());
 }
 
@@ -149,7 +149,7 @@ void frmSource::cmdAction_Click(int iIndex)
         break;
     default:
         // The status boxes do not filter yet.
-        MsgBox::Show(QStringLiteral("To Do: Hook up Status Filter"));
+        MsgBox::Show(tr("To Do: Hook up Status Filter"));
         break;
     }
 }

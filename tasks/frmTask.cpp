@@ -57,15 +57,15 @@ frmTask::frmTask(QWidget* pParent)
                            | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmTask"));
-    setWindowTitle(QStringLiteral("Task"));
+    setWindowTitle(tr("Task"));
     setAccessibleName(windowTitle());
 
-    const QString vLabels[11] = {QStringLiteral("Description"), QStringLiteral("Created on:"),
-                                 QStringLiteral("Project"),     QStringLiteral("Assigned"),
-                                 QStringLiteral("Source"),      QStringLiteral("Status"),
-                                 QStringLiteral("Start"),       QStringLiteral("Complete"),
-                                 QStringLiteral("Priority"),    QStringLiteral("Scope Reference"),
-                                 QStringLiteral("Details")};
+    const QString vLabels[11] = {tr("Description"), tr("Created on:"),
+                                 tr("Project"),     tr("Assigned"),
+                                 tr("Source"),      tr("Status"),
+                                 tr("Start"),       tr("Complete"),
+                                 tr("Priority"),    tr("Scope Reference"),
+                                 tr("Details")};
     for (int i = 0; i < 11; ++i) {
         m_lblLabels[i] = new QLabel(vLabels[i], this);
         m_lblLabels[i]->setObjectName(QStringLiteral("lblLabels(%1)").arg(i));
@@ -106,7 +106,7 @@ frmTask::frmTask(QWidget* pParent)
     m_cboScope->setEditable(true);
     m_cboScope->setInsertPolicy(QComboBox::NoInsert);
     m_cboScope->lineEdit()->setMaxLength(ColumnWidth::TaskScope);
-    m_cboScope->addItems({QStringLiteral("Alpha Test DB"), QStringLiteral("Beta Test DB")});
+    m_cboScope->addItems({tr("Alpha Test DB"), tr("Beta Test DB")});
     m_cboScope->setCurrentIndex(-1);
     m_cboScope->setEditText(QString());
 
@@ -129,10 +129,10 @@ frmTask::frmTask(QWidget* pParent)
         m_lblLabels[iLabel]->setBuddy(pControl);
     }
 
-    m_fraReport = new QGroupBox(QStringLiteral("Report"), this);
+    m_fraReport = new QGroupBox(tr("Report"), this);
     m_fraReport->setObjectName(QStringLiteral("fraReport"));
-    m_fraReport->setAccessibleName(QStringLiteral("Report"));
-    const QString vTypes[3] = {QStringLiteral("Word"), QStringLiteral("RTF"), QStringLiteral("PDF")};
+    m_fraReport->setAccessibleName(tr("Report"));
+    const QString vTypes[3] = {tr("Word"), QStringLiteral("RTF"), QStringLiteral("PDF")};
     auto* pTypes = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         m_optExpType[i] = new QRadioButton(vTypes[i], m_fraReport);
@@ -143,8 +143,8 @@ frmTask::frmTask(QWidget* pParent)
     m_optExpType[1]->setChecked(true);
 
     // "&&" shows one ampersand.
-    const QString vButtons[5] = {QStringLiteral("Save"), QStringLiteral("Save && Close"), QStringLiteral("Close"),
-                                 QStringLiteral("Export"), QStringLiteral("Print")};
+    const QString vButtons[5] = {tr("Save"), tr("Save && Close"), tr("Close"),
+                                 tr("Export"), tr("Print")};
     for (int i = 0; i < 5; ++i) {
         QWidget* pParent = i >= 3 ? static_cast<QWidget*>(m_fraReport) : this;
         m_cmdAction[i] = basMain::Named(new QPushButton(vButtons[i], pParent), QStringLiteral("cmdAction(%1)").arg(i),
@@ -243,7 +243,7 @@ void frmTask::SetCreated(const QVariant& vCreated)
 void frmTask::SetMode(long tMode)
 {
     m_Mode = tMode;
-    setWindowTitle(tMode == 0 ? QStringLiteral("New Task") : QStringLiteral("Edit Task"));
+    setWindowTitle(tMode == 0 ? tr("New Task") : tr("Edit Task"));
     setAccessibleName(windowTitle());
 }
 
@@ -438,11 +438,11 @@ bool frmTask::RaiseSave()
 bool frmTask::ValidateTask()
 {
     if (m_cboProject->currentText().isEmpty()) {
-        MsgBox::Show(QStringLiteral("You must select a project."), MsgBox::Icon::Error);
+        MsgBox::Show(tr("You must select a project."), MsgBox::Icon::Error);
         return false;
     }
     if (m_txtDescription->toPlainText().isEmpty()) {
-        MsgBox::Show(QStringLiteral("You must create a task description."), MsgBox::Icon::Error);
+        MsgBox::Show(tr("You must create a task description."), MsgBox::Icon::Error);
         return false;
     }
     return true;

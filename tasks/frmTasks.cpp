@@ -53,13 +53,13 @@ QGroupBox* NewFrame(const QString& sName, const QString& sCaption)
 
 }
 
-frmTasks::frmTasks() : MdiChild(QStringLiteral("frmTasks"), QStringLiteral("Tasks"))
+frmTasks::frmTasks() : MdiChild(QStringLiteral("frmTasks"), tr("Tasks"))
 {
     BuildPanel();
     BuildGrid();
-    m_mnuPop = new PopupMenu(QStringLiteral("Task"), QStringLiteral("mnuTaskEdit"),
-                             {QStringLiteral("Terminate"), QStringLiteral("Edit"), QStringLiteral("Delete"),
-                              QStringLiteral("-"), QStringLiteral("Cancel Menu")},
+    m_mnuPop = new PopupMenu(tr("Task"), QStringLiteral("mnuTaskEdit"),
+                             {tr("Terminate"), tr("Edit"), tr("Delete"),
+                              QStringLiteral("-"), tr("Cancel Menu")},
                              this);
     connect(m_mnuPop, &PopupMenu::Clicked, this, &frmTasks::mnuTaskEdit_Click);
     Place(kWidthTwips, kHeightTwips, AllButtonHints);
@@ -67,20 +67,20 @@ frmTasks::frmTasks() : MdiChild(QStringLiteral("frmTasks"), QStringLiteral("Task
 
 void frmTasks::BuildPanel()
 {
-    m_picControl = basMain::Named(new QWidget(this), QStringLiteral("picControl"), QStringLiteral("Task list controls"));
+    m_picControl = basMain::Named(new QWidget(this), QStringLiteral("picControl"), tr("Task list controls"));
     BuildFilter();
     BuildMasterFrame();
     BuildAssignmentFrame();
 
     auto* pButtons = new QVBoxLayout;
-    const QString vActions[2] = {QStringLiteral("Add Task"), QStringLiteral("Archive")};
+    const QString vActions[2] = {tr("Add Task"), tr("Archive")};
     for (int i = 0; i < 2; ++i) {
         m_cmdAction[i] = basMain::Named(new QPushButton(vActions[i]), QStringLiteral("cmdAction(%1)").arg(i), vActions[i]);
         m_cmdAction[i]->setMinimumWidth(Twips::ToPixels(1400, logicalDpiX()));
         connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
         pButtons->addWidget(m_cmdAction[i]);
     }
-    const QString sExport = QStringLiteral("Export iCalendar...");
+    const QString sExport = tr("Export iCalendar...");
     m_cmdExport = basMain::Named(new QPushButton(sExport), QStringLiteral("cmdExport"), sExport);
     m_cmdExport->setMinimumWidth(Twips::ToPixels(1400, logicalDpiX()));
     connect(m_cmdExport, &QPushButton::clicked, this, &frmTasks::ExportTasks);
@@ -103,11 +103,11 @@ void frmTasks::BuildPanel()
 
 void frmTasks::BuildFilter()
 {
-    m_fraFilter = NewFrame(QStringLiteral("fraFilter"), QStringLiteral("Show Task for..."));
-    m_ChkNoFilter = basMain::Named(new QCheckBox(QStringLiteral("All")), QStringLiteral("ChkNoFilter"), QStringLiteral("All"));
+    m_fraFilter = NewFrame(QStringLiteral("fraFilter"), tr("Show Task for..."));
+    m_ChkNoFilter = basMain::Named(new QCheckBox(tr("All")), QStringLiteral("ChkNoFilter"), tr("All"));
     m_ChkNoFilter->setChecked(true);
     connect(m_ChkNoFilter, &QCheckBox::clicked, this, &frmTasks::ChkNoFilter_Click);
-    m_cboResource = basMain::Named(new QComboBox, QStringLiteral("cboResource"), QStringLiteral("Resource"));
+    m_cboResource = basMain::Named(new QComboBox, QStringLiteral("cboResource"), tr("Resource"));
     m_cboResource->setEditable(false);
     m_cboResource->setEnabled(false);
     m_cboResource->setMinimumWidth(Twips::ToPixels(2200, logicalDpiX()));
@@ -127,10 +127,10 @@ QPushButton* frmTasks::NewReportButton(int iIndex, const QString& sCaption, QWid
 
 void frmTasks::BuildMasterFrame()
 {
-    m_fraMaster = NewFrame(QStringLiteral("fraMaster"), QStringLiteral("Master Task List Report"));
+    m_fraMaster = NewFrame(QStringLiteral("fraMaster"), tr("Master Task List Report"));
     auto* pGroup = new QButtonGroup(m_fraMaster);
-    const QString vTypes[3] = {QStringLiteral("By Assigned"), QStringLiteral("By Project && Status"),
-                               QStringLiteral("By Project && Assigned")};
+    const QString vTypes[3] = {tr("By Assigned"), tr("By Project && Status"),
+                               tr("By Project && Assigned")};
     auto* pOptions = new QVBoxLayout;
     for (int i = 0; i < 3; ++i) {
         m_optMasterRptType[i] = NewOption(QStringLiteral("optMasterRptType(%1)").arg(i), vTypes[i], pGroup, i);
@@ -138,8 +138,8 @@ void frmTasks::BuildMasterFrame()
     }
     m_optMasterRptType[0]->setChecked(true);
     auto* pButtons = new QVBoxLayout;
-    pButtons->addWidget(NewReportButton(2, QStringLiteral("View"), m_fraMaster));
-    pButtons->addWidget(NewReportButton(3, QStringLiteral("Print"), m_fraMaster));
+    pButtons->addWidget(NewReportButton(2, tr("View"), m_fraMaster));
+    pButtons->addWidget(NewReportButton(3, tr("Print"), m_fraMaster));
     pButtons->addStretch();
     auto* pLayout = new QHBoxLayout(m_fraMaster);
     pLayout->addLayout(pOptions);
@@ -148,31 +148,31 @@ void frmTasks::BuildMasterFrame()
 
 void frmTasks::BuildAssignmentFrame()
 {
-    m_fraRptType = NewFrame(QStringLiteral("fraRptType"), QStringLiteral("Assignment Reports"));
+    m_fraRptType = NewFrame(QStringLiteral("fraRptType"), tr("Assignment Reports"));
     auto* pTypes = new QButtonGroup(m_fraRptType);
-    m_optRptType[0] = NewOption(QStringLiteral("optRptType(0)"), QStringLiteral("Projects"), pTypes, 0);
-    m_optRptType[1] = NewOption(QStringLiteral("optRptType(1)"), QStringLiteral("Deliverables"), pTypes, 1);
+    m_optRptType[0] = NewOption(QStringLiteral("optRptType(0)"), tr("Projects"), pTypes, 0);
+    m_optRptType[1] = NewOption(QStringLiteral("optRptType(1)"), tr("Deliverables"), pTypes, 1);
     m_optRptType[0]->setChecked(true);
 
-    m_fraExp = NewFrame(QStringLiteral("fraExp"), QStringLiteral("Export Type"));
+    m_fraExp = NewFrame(QStringLiteral("fraExp"), tr("Export Type"));
     auto* pExports = new QButtonGroup(m_fraExp);
-    m_optExp[0] = NewOption(QStringLiteral("optExp(0)"), QStringLiteral("Word"), pExports, 0);
-    m_optExp[1] = NewOption(QStringLiteral("optExp(1)"), QStringLiteral("Excel"), pExports, 1);
+    m_optExp[0] = NewOption(QStringLiteral("optExp(0)"), tr("Word"), pExports, 0);
+    m_optExp[1] = NewOption(QStringLiteral("optExp(1)"), tr("Excel"), pExports, 1);
     m_optExp[0]->setChecked(true);
     auto* pExpLayout = new QVBoxLayout(m_fraExp);
     pExpLayout->addWidget(m_optExp[0]);
     pExpLayout->addWidget(m_optExp[1]);
 
-    m_chkTerminated = basMain::Named(new QCheckBox(QStringLiteral("Include Tasks Terminated")),
-                                     QStringLiteral("chkTerminated"), QStringLiteral("Include Tasks Terminated"));
+    m_chkTerminated = basMain::Named(new QCheckBox(tr("Include Tasks Terminated")),
+                                     QStringLiteral("chkTerminated"), tr("Include Tasks Terminated"));
 
     auto* pOptions = new QVBoxLayout;
     pOptions->addWidget(m_optRptType[0]);
     pOptions->addWidget(m_optRptType[1]);
     pOptions->addWidget(m_chkTerminated);
     auto* pButtons = new QVBoxLayout;
-    pButtons->addWidget(NewReportButton(0, QStringLiteral("View"), m_fraRptType));
-    pButtons->addWidget(NewReportButton(1, QStringLiteral("Export"), m_fraRptType));
+    pButtons->addWidget(NewReportButton(0, tr("View"), m_fraRptType));
+    pButtons->addWidget(NewReportButton(1, tr("Export"), m_fraRptType));
     pButtons->addStretch();
     auto* pLayout = new QHBoxLayout(m_fraRptType);
     pLayout->addLayout(pOptions);
@@ -182,7 +182,7 @@ void frmTasks::BuildAssignmentFrame()
 
 void frmTasks::BuildGrid()
 {
-    m_grdTasks = basMain::Named(new DataGrid(this), QStringLiteral("grdTasks"), QStringLiteral("Tasks"));
+    m_grdTasks = basMain::Named(new DataGrid(this), QStringLiteral("grdTasks"), tr("Tasks"));
     QList<GridColumn> vColumns;
     for (const TaskColumn& oColumn : kColumns) {
         const QString sField = QLatin1String(oColumn.szField);
@@ -190,7 +190,7 @@ void frmTasks::BuildGrid()
                                oColumn.iWidthTwips};
     }
     m_grdTasks->SetColumns(vColumns);
-    m_grdTasks->SetCaption(QStringLiteral("Tasks sorted by Assigned"));
+    m_grdTasks->SetCaption(tr("Tasks sorted by Assigned"));
     connect(m_grdTasks, &DataGrid::DblClick, this, &frmTasks::grdTasks_DblClick);
     connect(m_grdTasks, &DataGrid::HeadClick, this, &frmTasks::grdTasks_HeadClick);
     connect(m_grdTasks, &DataGrid::KeyDown, this, &frmTasks::grdTasks_KeyDown);
@@ -230,16 +230,16 @@ void frmTasks::Configure(const QString& sResource)
         basMain::SelectComboItem(m_cboResource, sResource);
         m_ChkNoFilter->setEnabled(false);
         m_cboResource->setEnabled(false);
-        SetCaption(sResource + QStringLiteral("'s Tasks"));
+        SetCaption(sResource + tr("'s Tasks"));
         m_grdTasks->SetColumnVisible(1, false);
         m_grdTasks->SetColumnVisible(8, false);
-        m_grdTasks->SetCaption(QStringLiteral("Tasks sorted by Status"));
+        m_grdTasks->SetCaption(tr("Tasks sorted by Status"));
         return;
     }
     m_cboResource->setCurrentIndex(-1);
-    SetCaption(QStringLiteral("Master Task List"));
+    SetCaption(tr("Master Task List"));
     m_grdTasks->SetColumnVisible(0, false);
-    m_grdTasks->SetCaption(QStringLiteral("Tasks sorted by Assigned"));
+    m_grdTasks->SetCaption(tr("Tasks sorted by Assigned"));
     SetReportFrame(true);
 }
 
@@ -309,7 +309,7 @@ void frmTasks::grdTasks_DblClick()
 void frmTasks::grdTasks_HeadClick(short iColIndex)
 {
     Q_EMIT SortGrid(m_grdTasks->ColumnDataField(iColIndex));
-    m_grdTasks->SetCaption(QStringLiteral("Tasks sorted by ") + m_grdTasks->ColumnCaption(iColIndex));
+    m_grdTasks->SetCaption(tr("Tasks sorted by ") + m_grdTasks->ColumnCaption(iColIndex));
 }
 
 void frmTasks::grdTasks_KeyDown(short iKeyCode, short iShift)

@@ -141,9 +141,9 @@ void AgendaReminders::ReadAppointments(const QDateTime& dtNow)
         if (dtAt.date() > dToday)
             return;
         Reminder oReminder{Kind::Appointment, long(oRS.Value(QStringLiteral("ID")).toLongLong()), dtAt,
-                           QStringLiteral("Appointment at ") + tTime.toString(QStringLiteral("h:mm AP")),
+                           tr("Appointment at ") + tTime.toString(QStringLiteral("h:mm AP")),
                            TextOf(oRS.Value(QStringLiteral("Appointment")))};
-        oReminder.sSummary += QStringLiteral(" on ") + dtStart.date().toString(QStringLiteral("MM/dd/yyyy"));
+        oReminder.sSummary += tr(" on ") + dtStart.date().toString(QStringLiteral("MM/dd/yyyy"));
         if (m_Given.contains(Key(oReminder)))
             return;
         if (dtStart >= dtNow)
@@ -163,9 +163,9 @@ void AgendaReminders::ReadTasks(const QDate& dToday)
     const QDateTime dtMorning(dToday, m_tMorning);
     ForEachRow(oRS, [&] {
         const QDate dComplete = DateOf(oRS.Value(QStringLiteral("Complete")));
-        const QString sSummary = dComplete < dToday ? QStringLiteral("Task overdue since ")
+        const QString sSummary = dComplete < dToday ? tr("Task overdue since ")
                                                           + dComplete.toString(QStringLiteral("MM/dd/yyyy"))
-                                                    : QStringLiteral("Task to complete today");
+                                                    : tr("Task to complete today");
         const QString sProject = TextOf(oRS.Value(QStringLiteral("Project")));
         const Reminder oReminder{Kind::Task, long(oRS.Value(QStringLiteral("ID")).toLongLong()), dtMorning, sSummary,
                                  TextOf(oRS.Value(QStringLiteral("Description")))

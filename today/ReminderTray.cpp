@@ -10,13 +10,13 @@ ReminderTray::ReminderTray(AgendaReminders& oReminders, QObject* pParent)
     : QObject(pParent), m_Reminders(oReminders), m_Menu(new QMenu)
 {
     m_Menu->setObjectName(QStringLiteral("mnuReminders"));
-    m_Menu->setAccessibleName(QStringLiteral("Reminders"));
+    m_Menu->setAccessibleName(tr("Reminders"));
     connect(&m_Reminders, &AgendaReminders::UpcomingChanged, this, &ReminderTray::mo_Reminders_UpcomingChanged);
     mo_Reminders_UpcomingChanged();
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_Icon = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/planwright.svg")), this);
-    m_Icon->setToolTip(QStringLiteral("Planwright reminders"));
+    m_Icon->setToolTip(tr("Planwright reminders"));
     m_Icon->setContextMenu(m_Menu);
     connect(m_Icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason eReason) {
         if (eReason == QSystemTrayIcon::Trigger || eReason == QSystemTrayIcon::DoubleClick)
@@ -35,9 +35,9 @@ ReminderTray::~ReminderTray()
 void ReminderTray::mo_Reminders_UpcomingChanged()
 {
     m_Menu->clear();
-    m_Menu->addAction(QStringLiteral("Open Today"), this, &ReminderTray::OpenToday);
-    m_Menu->addSection(m_Reminders.Upcoming().isEmpty() ? QStringLiteral("Nothing more to remind today")
-                                                        : QStringLiteral("Still to remind today"));
+    m_Menu->addAction(tr("Open Today"), this, &ReminderTray::OpenToday);
+    m_Menu->addSection(m_Reminders.Upcoming().isEmpty() ? tr("Nothing more to remind today")
+                                                        : tr("Still to remind today"));
     for (const AgendaReminders::Reminder& oReminder : m_Reminders.Upcoming()) {
         // A menu takes "&" for a shortcut mark: the text shows it as written.
         const QString sText = oReminder.dtAt.toString(QStringLiteral("h:mm AP")) + QStringLiteral("  ")

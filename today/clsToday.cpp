@@ -242,8 +242,8 @@ void clsToday::mf_Today_Activate()
     if (!mf_Today)
         return;
     const QString sCaption = mf_Today->Caption();
-    mf_Today->SetCaption(sCaption + (bTasks ? QStringLiteral(" (refreshing task lists...)")
-                                            : QStringLiteral(" (refreshing appointments...)")));
+    mf_Today->SetCaption(sCaption + (bTasks ? tr(" (refreshing task lists...)")
+                                            : tr(" (refreshing appointments...)")));
     // Empty lists re-read too: what another desk added since must show.
     if (bAppointments)
         mo_DPApts->Reread();
@@ -284,7 +284,7 @@ void clsToday::mf_Today_AptFiltered(long tAptMode, long tAptCat)
         try {
             fnWork();
         } catch (const AppError& e) {
-            MsgBox::Show(QStringLiteral("Error in filtering appointments: ") + e.Description(), MsgBox::Icon::Error);
+            MsgBox::Show(tr("Error in filtering appointments: ") + e.Description(), MsgBox::Icon::Error);
         }
     };
     // Cleared only when the new filter cannot be set: cleared in between, a list that reads
@@ -339,12 +339,12 @@ void clsToday::mf_Today_ModifyAppointment(long tMode)
     if (tMode == 2) {
         if (oRS.Eof())
             return;
-        if (MsgBox::Show(QStringLiteral("Confirm Appointment Deletion for ") + m_Apt.sText, MsgBox::Icon::Question,
+        if (MsgBox::Show(tr("Confirm Appointment Deletion for ") + m_Apt.sText, MsgBox::Icon::Question,
                          QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes)
             mo_DPApts->DeleteOrReread(
-                {QStringLiteral("This appointment has been changed or deleted by another user. Nothing was deleted."),
-                 QStringLiteral("Error deleting this appointment: %1")});
+                {tr("This appointment has been changed or deleted by another user. Nothing was deleted."),
+                 tr("Error deleting this appointment: %1")});
         return;
     }
     if (tMode != 0 && tMode != 1)
@@ -400,7 +400,7 @@ void clsToday::mf_Today_ModifyTask(long tType, long tMode)
         if (oProvider.PrimaryRecordSet()->Eof())
             return;
         const QString& sDescription = bManager ? m_MngTask.sText : m_AsgTask.sText;
-        if (MsgBox::Show(QStringLiteral("Confirm deletion of task: ") + sDescription, MsgBox::Icon::Question,
+        if (MsgBox::Show(tr("Confirm deletion of task: ") + sDescription, MsgBox::Icon::Question,
                          QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes)
             return;
@@ -493,7 +493,7 @@ void clsToday::mf_Today_ExportAppointments(long tRange)
     const QDate dDay = mf_Today->CalendarDate();
     auto [dFrom, dTo] = tRange == 0 ? std::pair(dDay, dDay) : CalendarExchange::WeekOf(dDay);
     if (tRange == 2
-        && !AskRange(QStringLiteral("Export Range"), QStringLiteral("Export the appointments of these days:"), dFrom,
+        && !AskRange(tr("Export Range"), tr("Export the appointments of these days:"), dFrom,
                      dTo))
         return;
     CalendarExchange(*m_DataService).ExportAppointments(dFrom, dTo);
@@ -504,8 +504,8 @@ void clsToday::mf_Today_ImportCalendar()
     if (!mf_Today)
         return;
     const auto fnAskRange = [this](int cRepeating, QDate& dFrom, QDate& dTo) {
-        return AskRange(QStringLiteral("Repeating Appointments"),
-                        QStringLiteral("The file holds %1 repeating appointment(s). Bring in their occurrences on "
+        return AskRange(tr("Repeating Appointments"),
+                        tr("The file holds %1 repeating appointment(s). Bring in their occurrences on "
                                        "these days, or Cancel to leave them out:")
                             .arg(cRepeating),
                         dFrom, dTo);

@@ -42,11 +42,11 @@ frmAppointment::frmAppointment(QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmAppointment"));
-    setWindowTitle(QStringLiteral("Notes"));
+    setWindowTitle(tr("Notes"));
     setAccessibleName(windowTitle());
 
-    const QString vLabels[5] = {QStringLiteral("Date"), QStringLiteral("Appointment"), QStringLiteral("Time"),
-                                QStringLiteral("Notes"), QStringLiteral("Category")};
+    const QString vLabels[5] = {tr("Date"), tr("Appointment"), tr("Time"),
+                                tr("Notes"), tr("Category")};
     for (int i = 0; i < 5; ++i) {
         m_lblStatic[i] = new QLabel(vLabels[i], this);
         m_lblStatic[i]->setObjectName(QStringLiteral("lblStatic(%1)").arg(i));
@@ -78,8 +78,8 @@ frmAppointment::frmAppointment(QWidget* pParent)
     }
 
     // "&&" shows one ampersand.
-    const QString vButtons[4] = {QStringLiteral("Save && Close"), QStringLiteral("Close"), QStringLiteral("Report"),
-                                 QStringLiteral("Save")};
+    const QString vButtons[4] = {tr("Save && Close"), tr("Close"), tr("Report"),
+                                 tr("Save")};
     for (int i = 0; i < 4; ++i) {
         m_cmdAction[i] = basMain::Named(new QPushButton(vButtons[i], this), QStringLiteral("cmdAction(%1)").arg(i),
                                         vButtons[i]);
@@ -149,7 +149,7 @@ void frmAppointment::BuildLayout()
 void frmAppointment::SetMode(long tMode)
 {
     m_Mode = tMode;
-    setWindowTitle(tMode == 0 ? QStringLiteral("New Appointment") : QStringLiteral("Edit Appointment"));
+    setWindowTitle(tMode == 0 ? tr("New Appointment") : tr("Edit Appointment"));
     setAccessibleName(windowTitle());
     m_cmdAction[2]->setEnabled(tMode != 0);
 }

@@ -28,7 +28,7 @@ QCalendarWidget* NewMonthView(QWidget* pParent, const char* szName, const char* 
 
 }
 
-frmCalendar::frmCalendar(const QDate& dToday) : MdiChild(QStringLiteral("frmCalendar"), QStringLiteral("Calendar"))
+frmCalendar::frmCalendar(const QDate& dToday) : MdiChild(QStringLiteral("frmCalendar"), tr("Calendar"))
 {
     m_calNow = NewMonthView(this, "calNow", "This month", dToday);
     m_calNow1 = NewMonthView(this, "calNow1", "Next month", dToday.addMonths(1));

@@ -38,7 +38,7 @@ frmDateRange::frmDateRange(const QString& sTitle, const QString& sPrompt, QWidge
     m_lblPrompt->setMinimumWidth(Twips::ToPixels(4200, iDpi));
 
     auto* pFields = new QGridLayout;
-    const QString vLabels[2] = {QStringLiteral("From"), QStringLiteral("To")};
+    const QString vLabels[2] = {tr("From"), tr("To")};
     std::unique_ptr<DateBox>* const vBoxes[2] = {&m_datFrom, &m_datTo};
     for (int i = 0; i < 2; ++i) {
         *vBoxes[i] = std::make_unique<DateBox>(this, i == 0 ? QStringLiteral("datFrom") : QStringLiteral("datTo"));
@@ -52,9 +52,9 @@ frmDateRange::frmDateRange(const QString& sTitle, const QString& sPrompt, QWidge
     }
     pFields->setColumnStretch(2, 1);
 
-    m_cmdOK = basMain::Named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"), QStringLiteral("OK"));
-    m_cmdCancel = basMain::Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"),
-                                 QStringLiteral("Cancel"));
+    m_cmdOK = basMain::Named(new QPushButton(tr("OK"), this), QStringLiteral("cmdOK"), tr("OK"));
+    m_cmdCancel = basMain::Named(new QPushButton(tr("Cancel"), this), QStringLiteral("cmdCancel"),
+                                 tr("Cancel"));
     m_cmdOK->setDefault(true);
     m_cmdCancel->setAutoDefault(false);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmDateRange::cmdOK_Click);
@@ -106,7 +106,7 @@ QDate frmDateRange::To() const
 void frmDateRange::cmdOK_Click()
 {
     if (!From().isValid() || !To().isValid() || From() > To()) {
-        MsgBox::Show(QStringLiteral("Enter both dates, the first not after the last."), MsgBox::Icon::Exclamation);
+        MsgBox::Show(tr("Enter both dates, the first not after the last."), MsgBox::Icon::Exclamation);
         return;
     }
     accept();

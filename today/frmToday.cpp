@@ -38,8 +38,8 @@ constexpr Qt::WindowFlags kHints = Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
 const QString kTaskDate = QStringLiteral("ddd d mmm yy");
-const QString kMngSorted = QStringLiteral("Manager's Tasks sorted by ");
-const QString kAsgSorted = QStringLiteral("Assigned Tasks sorted by ");
+const char* const kMngSorted = QT_TRANSLATE_NOOP("frmToday", "Manager's Tasks sorted by ");
+const char* const kAsgSorted = QT_TRANSLATE_NOOP("frmToday", "Assigned Tasks sorted by ");
 
 QGroupBox* NewFrame(const QString& sName, const QString& sCaption, QWidget* pParent)
 {
@@ -72,7 +72,7 @@ GridColumn Hidden(const char* szField)
 }
 
 frmToday::frmToday(Clock fnToday)
-    : MdiChild(QStringLiteral("frmToday"), QStringLiteral("Today")), m_fnToday(std::move(fnToday))
+    : MdiChild(QStringLiteral("frmToday"), tr("Today")), m_fnToday(std::move(fnToday))
 {
     BuildControls();
     BuildLayout();
@@ -93,18 +93,18 @@ frmToday::~frmToday() = default;
 
 void frmToday::BuildControls()
 {
-    m_fraToday = NewFrame(QStringLiteral("fraToday"), QStringLiteral("Appointments"), this);
+    m_fraToday = NewFrame(QStringLiteral("fraToday"), tr("Appointments"), this);
     m_calAppointments = new QCalendarWidget(m_fraToday);
     m_calAppointments->setObjectName(QStringLiteral("calAppointments"));
-    m_calAppointments->setAccessibleName(QStringLiteral("Calendar"));
+    m_calAppointments->setAccessibleName(tr("Calendar"));
     m_calAppointments->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calAppointments->setGridVisible(true);
     connect(m_calAppointments, &QCalendarWidget::clicked, this, &frmToday::calAppointments_Click);
     connect(m_calAppointments, &QCalendarWidget::activated, this, &frmToday::calAppointments_DblClick);
 
-    m_fraAptFilter = NewFrame(QStringLiteral("fraAptFilter"), QStringLiteral("Time Filter"), m_fraToday);
-    const QString vAptFilters[AptFilterCount] = {QStringLiteral("Today"), QStringLiteral("All Days"),
-                                                 QStringLiteral("Week"), QStringLiteral("Selected")};
+    m_fraAptFilter = NewFrame(QStringLiteral("fraAptFilter"), tr("Time Filter"), m_fraToday);
+    const QString vAptFilters[AptFilterCount] = {tr("Today"), tr("All Days"),
+                                                 tr("Week"), tr("Selected")};
     auto* pAptGroup = new QButtonGroup(this);
     for (int i = 0; i < AptFilterCount; ++i) {
         m_optAptFilter[i] = new QRadioButton(vAptFilters[i], m_fraAptFilter);
@@ -115,10 +115,10 @@ void frmToday::BuildControls()
     }
     m_optAptFilter[0]->setChecked(true);
 
-    m_fraCategory = NewFrame(QStringLiteral("fraCategory"), QStringLiteral("Appointment Category"), m_fraToday);
-    const QString vCategories[CategoryCount] = {QStringLiteral("All"),      QStringLiteral("Conf Calls"),
-                                                QStringLiteral("Meetings"), QStringLiteral("Personal"),
-                                                QStringLiteral("Holidays"), QStringLiteral("Misc")};
+    m_fraCategory = NewFrame(QStringLiteral("fraCategory"), tr("Appointment Category"), m_fraToday);
+    const QString vCategories[CategoryCount] = {tr("All"),      tr("Conf Calls"),
+                                                tr("Meetings"), tr("Personal"),
+                                                tr("Holidays"), tr("Misc")};
     auto* pCategoryGroup = new QButtonGroup(this);
     for (int i = 0; i < CategoryCount; ++i) {
         m_optCategory[i] = new QRadioButton(vCategories[i], m_fraCategory);
@@ -134,26 +134,26 @@ void frmToday::BuildControls()
     // Room for the descriptions; the dates and short texts take what they need.
     m_grdAppointments->SetColumns({Hidden("ID"), Column("Date", "AptDate", 1400, kTaskDate), Column("Time", "AptTime", 1300),
                                    Column("Appointment", "Appointment", 0)});
-    m_grdAppointments->setAccessibleName(QStringLiteral("Appointments"));
-    m_grdAppointments->View()->setAccessibleName(QStringLiteral("Appointments"));
+    m_grdAppointments->setAccessibleName(tr("Appointments"));
+    m_grdAppointments->View()->setAccessibleName(tr("Appointments"));
     connect(m_grdAppointments, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyAppointment(1); });
     connect(m_grdAppointments, &DataGrid::KeyDown, this, &frmToday::grdAppointments_KeyDown);
     connect(m_grdAppointments, &DataGrid::MouseDown, this, &frmToday::grdAppointments_MouseDown);
 
-    m_fraTasks = NewFrame(QStringLiteral("fraTasks"), QStringLiteral("Tasks"), this);
+    m_fraTasks = NewFrame(QStringLiteral("fraTasks"), tr("Tasks"), this);
     m_grdMngTasks = new DataGrid(m_fraTasks);
     m_grdMngTasks->setObjectName(QStringLiteral("grdMngTasks"));
     m_grdMngTasks->SetColumns({Hidden("ID"), Hidden("Assigned"), Column("Complete", "Complete", 1500, kTaskDate),
                                Column("Priority", "Priority", 900), Column("Description", "Description", 3200),
                                Column("Project", "Project", 1700), Column("Source", "Source", 1200)});
-    m_grdMngTasks->SetCaption(kMngSorted + QStringLiteral("Complete"));
+    m_grdMngTasks->SetCaption(tr(kMngSorted) + tr("Complete"));
     m_grdAsgTasks = new DataGrid(m_fraTasks);
     m_grdAsgTasks->setObjectName(QStringLiteral("grdAsgTasks"));
     m_grdAsgTasks->SetColumns({Hidden("ID"), Column("Assigned", "Assigned", 1400),
                                Column("Complete", "Complete", 1500, kTaskDate), Column("Description", "Description", 2400),
                                Column("Project", "Project", 1500), Column("Source", "Source", 1000),
                                Column("Priority", "Priority", 900)});
-    m_grdAsgTasks->SetCaption(kAsgSorted + QStringLiteral("Complete"));
+    m_grdAsgTasks->SetCaption(tr(kAsgSorted) + tr("Complete"));
     connect(m_grdMngTasks, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyTask(0, 1); });
     connect(m_grdAsgTasks, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyTask(1, 1); });
     connect(m_grdMngTasks, &DataGrid::HeadClick, this, &frmToday::grdMngTasks_HeadClick);
@@ -166,14 +166,14 @@ void frmToday::BuildControls()
             [this](short iButton, short, const QPoint& pt) { grdTasks_MouseDown(false, iButton, pt); });
 
     // One control array over both frames: 0-6 the manager's, 7-13 the assigned options.
-    const QString vFrames[2] = {QStringLiteral("Manager's Task Time Filter"),
-                                QStringLiteral("Assigned Task Time Filter")};
+    const QString vFrames[2] = {tr("Manager's Task Time Filter"),
+                                tr("Assigned Task Time Filter")};
     for (int g = 0; g < 2; ++g) {
         m_fraTaskFilter[g] = NewFrame(QStringLiteral("fraTaskFilter(%1)").arg(g), vFrames[g], m_fraTasks);
         auto* pGroup = new QButtonGroup(this);
         for (int n = 0; n < 7; ++n) {
             const int i = g * 7 + n;
-            const QString sCaption = n == 0 ? QStringLiteral("<= Today") : n == 6 ? QStringLiteral("All") : QString();
+            const QString sCaption = n == 0 ? tr("<= Today") : n == 6 ? tr("All") : QString();
             m_optMngFilter[i] = new QRadioButton(sCaption, m_fraTaskFilter[g]);
             m_optMngFilter[i]->setObjectName(QStringLiteral("optMngFilter(%1)").arg(i));
             m_optMngFilter[i]->setAccessibleName(sCaption);
@@ -183,13 +183,13 @@ void frmToday::BuildControls()
         m_optMngFilter[g * 7]->setChecked(true);
     }
 
-    const QString vReports[3] = {QStringLiteral("Priority Report"), QStringLiteral("Assigned Report"),
-                                 QStringLiteral("Appt Report")};
+    const QString vReports[3] = {tr("Priority Report"), tr("Assigned Report"),
+                                 tr("Appt Report")};
     for (int i = 0; i < 3; ++i) {
         m_cmdReport[i] = NewButton(QStringLiteral("cmdReport(%1)").arg(i), vReports[i], i == 2 ? m_fraToday : m_fraTasks);
         connect(m_cmdReport[i], &QPushButton::clicked, this, [this, i] { cmdReport_Click(i); });
     }
-    const QString vActions[2] = {QStringLiteral("Add Mng Task"), QStringLiteral("Add Asg Task")};
+    const QString vActions[2] = {tr("Add Mng Task"), tr("Add Asg Task")};
     for (int i = 0; i < 2; ++i) {
         m_cmdAction[i] = NewButton(QStringLiteral("cmdAction(%1)").arg(i), vActions[i], m_fraTasks);
         connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
@@ -202,14 +202,14 @@ void frmToday::BuildControls()
     m_timApt->setInterval(DayCheckInterval);
     connect(m_timApt, &QTimer::timeout, this, &frmToday::timApt_Timer);
 
-    m_mnuPop = new PopupMenu(QStringLiteral("Task"), QStringLiteral("mnuTaskEdit"),
-                             {QStringLiteral("Terminate"), QStringLiteral("Edit"), QStringLiteral("Delete"),
-                              QStringLiteral("-"), QStringLiteral("Cancel Menu")},
+    m_mnuPop = new PopupMenu(tr("Task"), QStringLiteral("mnuTaskEdit"),
+                             {tr("Terminate"), tr("Edit"), tr("Delete"),
+                              QStringLiteral("-"), tr("Cancel Menu")},
                              this);
     connect(m_mnuPop, &PopupMenu::Clicked, this, &frmToday::mnuTaskEdit_Click);
-    m_mnuApt = new PopupMenu(QStringLiteral("Appointment"), QStringLiteral("mnuAptItem"),
-                             {QStringLiteral("Edit"), QStringLiteral("Delete"), QStringLiteral("-"),
-                              QStringLiteral("Cancel Menu")},
+    m_mnuApt = new PopupMenu(tr("Appointment"), QStringLiteral("mnuAptItem"),
+                             {tr("Edit"), tr("Delete"), QStringLiteral("-"),
+                              tr("Cancel Menu")},
                              this);
     m_mnuApt->setObjectName(QStringLiteral("mnuApt"));
     connect(m_mnuApt, &PopupMenu::Clicked, this, &frmToday::mnuAptItem_Click);
@@ -217,8 +217,8 @@ void frmToday::BuildControls()
     // The exchange with other calendar programs, beside the appointments' report.
     m_cmdCalendar = NewButton(QStringLiteral("cmdCalendar"), QStringLiteral("iCalendar"), m_fraToday);
     m_mnuCalendar = new PopupMenu(QStringLiteral("iCalendar"), QStringLiteral("mnuCalendarItem"),
-                                  {QStringLiteral("Export Day..."), QStringLiteral("Export Week..."),
-                                   QStringLiteral("Export Range..."), QStringLiteral("Import...")},
+                                  {tr("Export Day..."), tr("Export Week..."),
+                                   tr("Export Range..."), tr("Import...")},
                                   this);
     m_mnuCalendar->setObjectName(QStringLiteral("mnuCalendar"));
     m_cmdCalendar->setMenu(m_mnuCalendar);
@@ -288,12 +288,12 @@ void frmToday::BuildLayout()
     // The controls scroll inside the window where the main window's area is too small.
     m_scrContent = new QScrollArea(this);
     m_scrContent->setObjectName(QStringLiteral("scrContent"));
-    m_scrContent->setAccessibleName(QStringLiteral("Agenda"));
+    m_scrContent->setAccessibleName(tr("Agenda"));
     m_scrContent->setFrameShape(QFrame::NoFrame);
     m_scrContent->setWidgetResizable(true);
     auto* pContent = new QWidget;
     pContent->setObjectName(QStringLiteral("picContent"));
-    pContent->setAccessibleName(QStringLiteral("Agenda"));
+    pContent->setAccessibleName(tr("Agenda"));
     auto* pContentLayout = new QVBoxLayout(pContent);
     pContentLayout->addWidget(m_fraToday, 4);
     pContentLayout->addWidget(m_fraTasks, 7);
@@ -351,7 +351,7 @@ void frmToday::PrepareDay()
     const QDate dToday = Today();
     m_calAppointments->setSelectedDate(dToday);
     m_CurrentDay = dToday;
-    SetCaption(QStringLiteral("Today is ") + DisplayFormat::Format(dToday, QStringLiteral("Long Date")));
+    SetCaption(tr("Today is ") + DisplayFormat::Format(dToday, QStringLiteral("Long Date")));
     for (int n = 1; n <= 5; ++n) {
         const QString sCaption = QStringLiteral("<= ") + DisplayFormat::Format(dToday.addDays(n), QStringLiteral("ddd"));
         SetCaptionOf(m_optMngFilter[n], sCaption);
@@ -487,13 +487,13 @@ void frmToday::grdAppointments_MouseDown(short iButton, short iShift, const QPoi
 void frmToday::grdMngTasks_HeadClick(short iColIndex)
 {
     Q_EMIT SortGrid(0, m_grdMngTasks->ColumnDataField(iColIndex));
-    m_grdMngTasks->SetCaption(kMngSorted + m_grdMngTasks->ColumnCaption(iColIndex));
+    m_grdMngTasks->SetCaption(tr(kMngSorted) + m_grdMngTasks->ColumnCaption(iColIndex));
 }
 
 void frmToday::grdAsgTasks_HeadClick(short iColIndex)
 {
     Q_EMIT SortGrid(1, m_grdAsgTasks->ColumnDataField(iColIndex));
-    m_grdAsgTasks->SetCaption(kAsgSorted + m_grdAsgTasks->ColumnCaption(iColIndex));
+    m_grdAsgTasks->SetCaption(tr(kAsgSorted) + m_grdAsgTasks->ColumnCaption(iColIndex));
 }
 
 void frmToday::grdTasks_KeyDown(long tType, short iKeyCode)

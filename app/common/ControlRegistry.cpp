@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QPluginLoader>
+#include <QCoreApplication>
 
 ControlRegistry::ControlRegistry(QString sPluginFolder) : m_Folder(std::move(sPluginFolder))
 {
@@ -46,7 +47,7 @@ QWidget* ControlRegistry::CreateControl(const QString& sProgId, QWidget* pParent
     ControlFactory* pFactory = m_Factories.value(sProgId.toLower());
     QWidget* pControl = pFactory ? pFactory->CreateControl(sProgId, pParent) : nullptr;
     if (!pControl) {
-        QString sDescription = QStringLiteral("Cannot create the control \"%1\": no control library in %2 offers it.")
+        QString sDescription = QCoreApplication::translate("ControlRegistry", "Cannot create the control \"%1\": no control library in %2 offers it.")
                                    .arg(sProgId, QDir::toNativeSeparators(m_Folder));
         if (!m_Problems.isEmpty())
             sDescription += QStringLiteral(" ") + m_Problems.join(QStringLiteral(" "));

@@ -48,7 +48,7 @@ void ControlSite::Create(ControlRegistry& oRegistry, const QString& sProgId, QWi
         delete m_Control;
         m_Control = nullptr;
         throw AppError(429, QStringLiteral("ControlSite"),
-                       QStringLiteral("The control \"%1\" cannot be hosted.").arg(sProgId));
+                       tr("The control \"%1\" cannot be hosted.").arg(sProgId));
     }
     m_Hosted->SetControlHost(this);
 }

@@ -36,7 +36,7 @@ uint DesktopNotifications::Show(const QString& sSummary, const QString& sBody)
     const QVariantMap vHints{{QStringLiteral("desktop-entry"), QStringLiteral("org.planwright.Planwright")},
                              {QStringLiteral("category"), QStringLiteral("x-planwright.reminder")}};
     oCall << QStringLiteral("Planwright") << uint(0) << QStringLiteral("org.planwright.Planwright") << sSummary
-          << sBody << QStringList{csOpen, QStringLiteral("Open")} << vHints << int(-1);
+          << sBody << QStringList{csOpen, tr("Open")} << vHints << int(-1);
     const QDBusReply<uint> oReply = oBus.call(oCall, QDBus::Block, kCallTimeoutMs);
     if (!oReply.isValid()) {
         TraceUnavailable(oReply.error().message());

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QSpacerItem>
+#include <QCoreApplication>
 
 namespace MsgBox {
 namespace {
@@ -32,7 +33,7 @@ QMessageBox::Icon ToQtIcon(Icon eIcon)
 
 QString ProgramTitle()
 {
-    return QStringLiteral("Planwright");
+    return QCoreApplication::translate("MsgBox", "Planwright");
 }
 
 int TitleBarWidth(const QString& sTitle)

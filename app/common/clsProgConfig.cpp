@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
 
 namespace {
 
@@ -33,7 +34,7 @@ QString TemplateFileName(long tRptType, long tRptSubType)
             return QStringLiteral("Assign_Projects.rpt");
         if (tRptSubType == 1)
             return QStringLiteral("Assign_Dates.rpt");
-        MsgBox::Show(QStringLiteral("Report not defined"), MsgBox::Icon::None, QMessageBox::Ok);
+        MsgBox::Show(QCoreApplication::translate("clsProgConfig", "Report not defined"), MsgBox::Icon::None, QMessageBox::Ok);
         return QString();
     case 1: return QStringLiteral("Task.rpt");
     case 2: return QStringLiteral("Today.rpt");
