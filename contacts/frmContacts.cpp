@@ -27,17 +27,17 @@ frmContacts::frmContacts() : MdiChild(QStringLiteral("frmContacts"), tr("Contact
     };
     static constexpr Column kColumns[] = {
         {"", "ID", 0},
-        {"Last Name", "LastName", 1400},
-        {"First Name", "FirstName", 1200},
-        {"Phone 1", "Phone1", 1750},
-        {"Phone 2", "Phone2", 1750},
-        {"Phone 3", "Phone3", 1750},
-        {"Address", "Address", 2900},
-        {"City", "City", 1300},
-        {"State", "State", 700},
-        {"Email 1", "Email1", 3300},
-        {"Email 2", "Email2", 3100},
-        {"Notes", "Notes", 5000},
+        {QT_TRANSLATE_NOOP("GridColumn", "Last Name"), "LastName", 1400},
+        {QT_TRANSLATE_NOOP("GridColumn", "First Name"), "FirstName", 1200},
+        {QT_TRANSLATE_NOOP("GridColumn", "Phone 1"), "Phone1", 1750},
+        {QT_TRANSLATE_NOOP("GridColumn", "Phone 2"), "Phone2", 1750},
+        {QT_TRANSLATE_NOOP("GridColumn", "Phone 3"), "Phone3", 1750},
+        {QT_TRANSLATE_NOOP("GridColumn", "Address"), "Address", 2900},
+        {QT_TRANSLATE_NOOP("GridColumn", "City"), "City", 1300},
+        {QT_TRANSLATE_NOOP("GridColumn", "State"), "State", 700},
+        {QT_TRANSLATE_NOOP("GridColumn", "Email 1"), "Email1", 3300},
+        {QT_TRANSLATE_NOOP("GridColumn", "Email 2"), "Email2", 3100},
+        {QT_TRANSLATE_NOOP("GridColumn", "Notes"), "Notes", 5000},
     };
     QList<GridColumn> vColumns;
     for (const Column& o : kColumns)

@@ -6,6 +6,7 @@
 #include "data/RecordSetModel.h"
 #include "data/clsDataProvider.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -196,6 +197,11 @@ void DataGrid::SetColumns(const QList<GridColumn>& vColumns)
 int DataGrid::ColumnCount() const
 {
     return int(m_Model->Columns().size());
+}
+
+QString GridColumn::ShownCaption() const
+{
+    return QCoreApplication::translate("GridColumn", Caption.toUtf8().constData());
 }
 
 QString DataGrid::ColumnCaption(int iColumn) const

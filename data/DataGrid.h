@@ -20,6 +20,10 @@ struct GridColumn
     QString Format; // a display format such as "M/dd/yy"; empty shows the value as it is
     bool Visible = true;
     int WidthTwips = 0; // the widest its contents make it; 0: a default width (see GridColumnFit)
+
+    // The caption in the user's language. Caption itself stays as designed: sorting and the
+    // grids' captions name a column by it.
+    QString ShownCaption() const;
 };
 
 // A grid bound to a data provider's record set: a caption bar over a table of the set's

@@ -126,7 +126,7 @@ QVariant RecordSetModel::data(const QModelIndex& oIndex, int iRole) const
 QVariant RecordSetModel::headerData(int iSection, Qt::Orientation eOrientation, int iRole) const
 {
     if (eOrientation == Qt::Horizontal && iRole == Qt::DisplayRole && iSection >= 0 && iSection < Columns().size())
-        return Columns().at(iSection).Caption;
+        return Columns().at(iSection).ShownCaption();
     return QAbstractTableModel::headerData(iSection, eOrientation, iRole);
 }
 

@@ -112,9 +112,9 @@ void frmProject::BuildTasks()
     pLayout->addStretch();
 
     m_grdTasks = basMain::Named(new DataGrid(m_fraTasks), QStringLiteral("grdTasks"), tr("Project tasks"));
-    const std::pair<const char*, int> vFields[] = {{"Status", 1100},  {"Complete", 1200},   {"Assigned", 1500},
-                                                   {"ID", 600},       {"Description", 3600}, {"Scope", 1300},
-                                                   {"Priority", 900}, {"Source", 1000},      {"Start", 1000}};
+    const std::pair<const char*, int> vFields[] = {{QT_TRANSLATE_NOOP("GridColumn", "Status"), 1100},  {QT_TRANSLATE_NOOP("GridColumn", "Complete"), 1200},   {QT_TRANSLATE_NOOP("GridColumn", "Assigned"), 1500},
+                                                   {QT_TRANSLATE_NOOP("GridColumn", "ID"), 600},       {QT_TRANSLATE_NOOP("GridColumn", "Description"), 3600}, {QT_TRANSLATE_NOOP("GridColumn", "Scope"), 1300},
+                                                   {QT_TRANSLATE_NOOP("GridColumn", "Priority"), 900}, {QT_TRANSLATE_NOOP("GridColumn", "Source"), 1000},      {QT_TRANSLATE_NOOP("GridColumn", "Start"), 1000}};
     QList<GridColumn> vColumns;
     for (const auto& [szField, iWidthTwips] : vFields) {
         const QString sField = QLatin1String(szField);

@@ -25,11 +25,11 @@ frmProjects::frmProjects() : MdiChild(QStringLiteral("frmProjects"), tr("Project
 {
     m_grdProjects = basMain::Named(new DataGrid(this), QStringLiteral("grdProjects"), tr("Projects"));
     m_grdProjects->SetColumns({{QStringLiteral("ID"), QStringLiteral("ID"), QString(), false},
-                               {QStringLiteral("Name"), QStringLiteral("Name"), QString(), true, 2400},
-                               {QStringLiteral("Start"), QStringLiteral("Start"), QString(), true, 1300},
-                               {QStringLiteral("End"), QStringLiteral("Complete"), QString(), true, 1300},
-                               {QStringLiteral("Manager"), QStringLiteral("Manager"), QString(), true, 1800},
-                               {QStringLiteral("Description"), QStringLiteral("Description"), QString(), true, 3800}});
+                               {QStringLiteral(QT_TRANSLATE_NOOP("GridColumn", "Name")), QStringLiteral("Name"), QString(), true, 2400},
+                               {QStringLiteral(QT_TRANSLATE_NOOP("GridColumn", "Start")), QStringLiteral("Start"), QString(), true, 1300},
+                               {QStringLiteral(QT_TRANSLATE_NOOP("GridColumn", "End")), QStringLiteral("Complete"), QString(), true, 1300},
+                               {QStringLiteral(QT_TRANSLATE_NOOP("GridColumn", "Manager")), QStringLiteral("Manager"), QString(), true, 1800},
+                               {QStringLiteral(QT_TRANSLATE_NOOP("GridColumn", "Description")), QStringLiteral("Description"), QString(), true, 3800}});
     connect(m_grdProjects, &DataGrid::KeyDown, this, &frmProjects::grdProjects_KeyDown);
 
     const QString vActions[2] = {tr("Add Project"), tr("Report")};

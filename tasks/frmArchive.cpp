@@ -19,8 +19,8 @@ frmArchive::frmArchive() : MdiChild(QStringLiteral("frmArchive"), tr("Archived T
     m_grdArchive->setAccessibleName(tr("Archived tasks"));
     const QString sDate = QStringLiteral("M/dd/yy");
     QList<GridColumn> vColumns;
-    for (const char* szField : {"Project", "ID", "Assigned", "Description", "Scope", "Start", "Complete", "Status",
-                                "Priority", "Source"}) {
+    for (const char* szField : {QT_TRANSLATE_NOOP("GridColumn", "Project"), QT_TRANSLATE_NOOP("GridColumn", "ID"), QT_TRANSLATE_NOOP("GridColumn", "Assigned"), QT_TRANSLATE_NOOP("GridColumn", "Description"), QT_TRANSLATE_NOOP("GridColumn", "Scope"), QT_TRANSLATE_NOOP("GridColumn", "Start"), QT_TRANSLATE_NOOP("GridColumn", "Complete"), QT_TRANSLATE_NOOP("GridColumn", "Status"),
+                                QT_TRANSLATE_NOOP("GridColumn", "Priority"), QT_TRANSLATE_NOOP("GridColumn", "Source")}) {
         const QString sField = QString::fromLatin1(szField);
         const bool bDate = sField == QLatin1String("Start") || sField == QLatin1String("Complete");
         vColumns << GridColumn{sField, sField, bDate ? sDate : QString(), true};

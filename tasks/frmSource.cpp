@@ -42,8 +42,8 @@ frmSource::frmSource() : MdiChild(QStringLiteral("frmSource"), tr("Source:  "))
 
     m_grdTasks = basMain::Named(new DataGrid(m_fraTasks), QStringLiteral("grdTasks"), tr("Source tasks"));
     QList<GridColumn> vColumns;
-    const std::pair<const char*, int> vFields[] = {{"ID", 0},           {"Project", 1800},     {"Status", 1200},
-                                                   {"Assigned", 1800}, {"Description", 4800}, {"Complete", 1400}};
+    const std::pair<const char*, int> vFields[] = {{QT_TRANSLATE_NOOP("GridColumn", "ID"), 0},           {QT_TRANSLATE_NOOP("GridColumn", "Project"), 1800},     {QT_TRANSLATE_NOOP("GridColumn", "Status"), 1200},
+                                                   {QT_TRANSLATE_NOOP("GridColumn", "Assigned"), 1800}, {QT_TRANSLATE_NOOP("GridColumn", "Description"), 4800}, {QT_TRANSLATE_NOOP("GridColumn", "Complete"), 1400}};
     for (const auto& [szField, iWidthTwips] : vFields) {
         const QString sField = QLatin1String(szField);
         vColumns << GridColumn{sField, sField, QString(), sField != QLatin1String("ID"), iWidthTwips};

@@ -32,9 +32,9 @@ struct TaskColumn
 };
 
 constexpr TaskColumn kColumns[frmTasks::GridColumns] = {
-    {"Status", false, 1200},     {"Assigned", false, 1600}, {"Project", false, 1600}, {"ID", false, 600},
-    {"Description", false, 4200}, {"Scope", false, 1500},   {"Start", true, 1000},    {"Complete", true, 1000},
-    {"Status", false, 1200},     {"Priority", false, 900},  {"Source", false, 1100},
+    {QT_TRANSLATE_NOOP("GridColumn", "Status"), false, 1200},     {QT_TRANSLATE_NOOP("GridColumn", "Assigned"), false, 1600}, {QT_TRANSLATE_NOOP("GridColumn", "Project"), false, 1600}, {QT_TRANSLATE_NOOP("GridColumn", "ID"), false, 600},
+    {QT_TRANSLATE_NOOP("GridColumn", "Description"), false, 4200}, {QT_TRANSLATE_NOOP("GridColumn", "Scope"), false, 1500},   {QT_TRANSLATE_NOOP("GridColumn", "Start"), true, 1000},    {QT_TRANSLATE_NOOP("GridColumn", "Complete"), true, 1000},
+    {QT_TRANSLATE_NOOP("GridColumn", "Status"), false, 1200},     {QT_TRANSLATE_NOOP("GridColumn", "Priority"), false, 900},  {QT_TRANSLATE_NOOP("GridColumn", "Source"), false, 1100},
 };
 
 enum TaskMenu { tmTerminate = 0, tmEdit = 1, tmDelete = 2 };

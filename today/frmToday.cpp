@@ -132,8 +132,8 @@ void frmToday::BuildControls()
     m_grdAppointments = new DataGrid(m_fraToday);
     m_grdAppointments->setObjectName(QStringLiteral("grdAppointments"));
     // Room for the descriptions; the dates and short texts take what they need.
-    m_grdAppointments->SetColumns({Hidden("ID"), Column("Date", "AptDate", 1400, kTaskDate), Column("Time", "AptTime", 1300),
-                                   Column("Appointment", "Appointment", 0)});
+    m_grdAppointments->SetColumns({Hidden("ID"), Column(QT_TRANSLATE_NOOP("GridColumn", "Date"), "AptDate", 1400, kTaskDate), Column(QT_TRANSLATE_NOOP("GridColumn", "Time"), "AptTime", 1300),
+                                   Column(QT_TRANSLATE_NOOP("GridColumn", "Appointment"), "Appointment", 0)});
     m_grdAppointments->setAccessibleName(tr("Appointments"));
     m_grdAppointments->View()->setAccessibleName(tr("Appointments"));
     connect(m_grdAppointments, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyAppointment(1); });
@@ -143,16 +143,16 @@ void frmToday::BuildControls()
     m_fraTasks = NewFrame(QStringLiteral("fraTasks"), tr("Tasks"), this);
     m_grdMngTasks = new DataGrid(m_fraTasks);
     m_grdMngTasks->setObjectName(QStringLiteral("grdMngTasks"));
-    m_grdMngTasks->SetColumns({Hidden("ID"), Hidden("Assigned"), Column("Complete", "Complete", 1500, kTaskDate),
-                               Column("Priority", "Priority", 900), Column("Description", "Description", 3200),
-                               Column("Project", "Project", 1700), Column("Source", "Source", 1200)});
+    m_grdMngTasks->SetColumns({Hidden("ID"), Hidden("Assigned"), Column(QT_TRANSLATE_NOOP("GridColumn", "Complete"), "Complete", 1500, kTaskDate),
+                               Column(QT_TRANSLATE_NOOP("GridColumn", "Priority"), "Priority", 900), Column(QT_TRANSLATE_NOOP("GridColumn", "Description"), "Description", 3200),
+                               Column(QT_TRANSLATE_NOOP("GridColumn", "Project"), "Project", 1700), Column(QT_TRANSLATE_NOOP("GridColumn", "Source"), "Source", 1200)});
     m_grdMngTasks->SetCaption(tr(kMngSorted) + tr("Complete"));
     m_grdAsgTasks = new DataGrid(m_fraTasks);
     m_grdAsgTasks->setObjectName(QStringLiteral("grdAsgTasks"));
-    m_grdAsgTasks->SetColumns({Hidden("ID"), Column("Assigned", "Assigned", 1400),
-                               Column("Complete", "Complete", 1500, kTaskDate), Column("Description", "Description", 2400),
-                               Column("Project", "Project", 1500), Column("Source", "Source", 1000),
-                               Column("Priority", "Priority", 900)});
+    m_grdAsgTasks->SetColumns({Hidden("ID"), Column(QT_TRANSLATE_NOOP("GridColumn", "Assigned"), "Assigned", 1400),
+                               Column(QT_TRANSLATE_NOOP("GridColumn", "Complete"), "Complete", 1500, kTaskDate), Column(QT_TRANSLATE_NOOP("GridColumn", "Description"), "Description", 2400),
+                               Column(QT_TRANSLATE_NOOP("GridColumn", "Project"), "Project", 1500), Column(QT_TRANSLATE_NOOP("GridColumn", "Source"), "Source", 1000),
+                               Column(QT_TRANSLATE_NOOP("GridColumn", "Priority"), "Priority", 900)});
     m_grdAsgTasks->SetCaption(tr(kAsgSorted) + tr("Complete"));
     connect(m_grdMngTasks, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyTask(0, 1); });
     connect(m_grdAsgTasks, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyTask(1, 1); });
