@@ -28,14 +28,14 @@ public:
     ~clsSystemAgent() override;
 
     void Speak(const QString& sText, bool bHide);
-    void ReadText(const QString& strText);
-    void ReadTextandWait(const QString& strText);
+    void ReadText(const QString& sText);
+    void ReadTextandWait(const QString& sText);
     QString AskQuestion(const QString& Question, const QStringList& Answers, long MinConfidence = 0);
-    void AddFolderCommands(const QString& strFolder, const QString& strFileMask, bool blnRecurse);
+    void AddFolderCommands(const QString& sFolder, const QString& sFileMask, bool bRecurse);
     void RemoveAllCommands();
 
     bool AlwaysFast() const { return m_AlwaysFast; }
-    void SetAlwaysFast(bool bolNewValue) { m_AlwaysFast = bolNewValue; }
+    void SetAlwaysFast(bool bNewValue) { m_AlwaysFast = bNewValue; }
 
     // The loaded character, or nothing when its file could not be loaded.
     AgentCharacter* Character() const { return m_Character; }
@@ -54,10 +54,10 @@ private:
     AgentCharacter& Char() const;
     bool ShowCharacter();
     // False when the agent was released while events ran.
-    bool AddFolder(const QString& sPath, const QString& strFileMask, bool blnRecurse, QSet<QString>& vWalked);
+    bool AddFolder(const QString& sPath, const QString& sFileMask, bool bRecurse, QSet<QString>& vWalked);
     void AddCommand(const QString& sName);
     // The text's sentences; throws when it has none.
-    static QStringList Sentences(const QString& strText);
+    static QStringList Sentences(const QString& sText);
     static void LetEventsRun();
     // Holds its own reference: the agent may be released while it waits.
     static void WaitFor(AgentRequestPtr pRequest);

@@ -84,10 +84,10 @@ void clsTasks::DisplaySourceTasks(const QString& sSource)
     BindProvider(rsSourceTasks, sSource);
 }
 
-void clsTasks::FilterTaskStatus(const QString& sCritera)
+void clsTasks::FilterTaskStatus(const QString& sCriteria)
 {
     if (mo_DataProvider)
-        mo_DataProvider->Filter(sCritera);
+        mo_DataProvider->Filter(sCriteria);
 }
 
 void clsTasks::SortTaskGrid(const QString& sCriteria)
@@ -321,9 +321,9 @@ void clsTasks::mf_Tasks_Unloaded()
             pHub->RemoveTaskMember(m_ResourceKey);
 }
 
-void clsTasks::mf_Tasks_SortGrid(const QString& sCritera)
+void clsTasks::mf_Tasks_SortGrid(const QString& sCriteria)
 {
-    SortTaskGrid(sCritera);
+    SortTaskGrid(sCriteria);
 }
 
 void clsTasks::mf_Tasks_Activate()
