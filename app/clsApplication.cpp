@@ -354,31 +354,32 @@ bool clsApplication::MayViewProjects() const
     return false;
 }
 
-void clsApplication::mf_Parent_MenuClick(short iIndex)
+void clsApplication::mf_Parent_MenuClick(mdiManager::Action eAction)
 {
-    switch (iIndex) {
-    case 0:
+    using Action = mdiManager::Action;
+    switch (eAction) {
+    case Action::Today:
         ShowToday();
         break;
-    case 1:
+    case Action::Projects:
         ShowProjects();
         break;
-    case 2:
+    case Action::Tasks:
         ShowTasks();
         break;
-    case 3:
+    case Action::Archive:
         ShowArchive();
         break;
-    case 5:
+    case Action::Calendar:
         ShowCalendar();
         break;
-    case 6:
+    case Action::Contacts:
         ShowContacts();
         break;
-    case 7:
+    case Action::Sources:
         ShowSources();
         break;
-    case 4:
+    case Action::Agent:
         ShowAgent();
         break;
     default:
@@ -387,10 +388,9 @@ void clsApplication::mf_Parent_MenuClick(short iIndex)
     }
 }
 
-void clsApplication::mf_Parent_Unloaded(short& iCancel, short iUnloadMode)
+void clsApplication::mf_Parent_Unloaded(mdiManager::UnloadMode eUnloadMode)
 {
-    Q_UNUSED(iCancel);
-    Q_UNUSED(iUnloadMode);
+    Q_UNUSED(eUnloadMode);
     EndApplication();
 }
 

@@ -3,6 +3,7 @@
 #include "app/KeyedViews.h"
 #include "app/ProjectListTarget.h"
 #include "app/RefreshTarget.h"
+#include "app/mdiManager.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +26,6 @@ class clsDataService;
 class clsPickList;
 class clsProgConfig;
 class clsUser;
-class mdiManager;
 
 // The hub of the running program: it logs the user in, builds the main window and the shared
 // services, opens the views the user asks for and routes change notices between them.
@@ -48,8 +48,8 @@ public:
     bool Running() const { return !mf_Parent.isNull(); }
 
 private Q_SLOTS:
-    void mf_Parent_MenuClick(short iIndex);
-    void mf_Parent_Unloaded(short& iCancel, short iUnloadMode);
+    void mf_Parent_MenuClick(mdiManager::Action eAction);
+    void mf_Parent_Unloaded(mdiManager::UnloadMode eUnloadMode);
     void mf_Parent_LoadProject(const QString& sProjName);
     void mf_Parent_LoadTasks(const QString& sResource);
     void mf_Parent_CascadeWindows();

@@ -275,7 +275,7 @@ void mdiManager::CascadeChildWindows()
 
 void mdiManager::cmdAction_Click(int iIndex)
 {
-    Q_EMIT MenuClick(short(iIndex));
+    Q_EMIT MenuClick(Action(iIndex));
 }
 
 void mdiManager::lstProjects_Click(QListWidgetItem* pItem)
@@ -390,10 +390,11 @@ void mdiManager::closeEvent(QCloseEvent* pEvent)
             return;
         }
     }
-    short iCancel = 0;
-    Q_EMIT Unloaded(iCancel, pEvent->spontaneous() ? UnloadFromControlMenu : UnloadFromCode);
-    if (iCancel)
+    const UnloadMode eUnloadMode = pEvent->spontaneous() ? UnloadFromControlMenu : UnloadFromCode;
+    if (m_QueryUnload && m_QueryUnload(eUnloadMode)) {
         pEvent->ignore();
-    else
-        pEvent->accept();
+        return;
+    }
+    Q_EMIT Unloaded(eUnloadMode);
+    pEvent->accept();
 }

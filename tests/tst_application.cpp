@@ -366,7 +366,7 @@ void tst_Application::projectsPermission()
 
     if (action.startsWith(QLatin1String("menu"))) {
         for (const QString& sIndex : action.split(QLatin1Char(' ')).mid(1))
-            Q_EMIT oMain.MenuClick(short(sIndex.toInt()));
+            Q_EMIT oMain.MenuClick(mdiManager::Action(sIndex.toInt()));
     } else {
         DoubleClick(oMain.lstProjects());
     }
@@ -391,7 +391,7 @@ void tst_Application::undefinedMenuItemOnlyTraced()
     mdiManager& oMain = *oHub.mf_Parent;
     const int cWindows = oMain.MdiArea()->subWindowList().size();
     const TraceRecorder oTrace;
-    Q_EMIT oMain.MenuClick(8);
+    Q_EMIT oMain.MenuClick(mdiManager::Action(8));
     QCOMPARE(oTrace.Texts(), QStringList{QStringLiteral("Menu item not defined.")});
     QCOMPARE(oMain.MdiArea()->subWindowList().size(), cWindows);
     QVERIFY(m_Boxes->Texts().isEmpty());
