@@ -112,12 +112,11 @@ void clsSystemAgent::ReadText(const QString& sText)
         Char().StopAll();
         m_WasVisible = ShowCharacter();
         m_SentenceCount = long(vSentences.size());
-        bool Cancel = false;
-        Q_EMIT Reading(1, m_SentenceCount, Cancel);
+        const bool bCancelled = ReadingCancelledAt(1, m_SentenceCount);
         QCoreApplication::processEvents();
         if (!pAlive)
             return;
-        if (Cancel) {
+        if (bCancelled) {
             Char().StopAll();
             if (!m_WasVisible)
                 Char().Hide(m_AlwaysFast);
@@ -138,11 +137,10 @@ void clsSystemAgent::ReadTextandWait(const QString& sText)
     m_WasVisible = ShowCharacter();
     const long cSentences = long(vSentences.size());
     for (long i = 0; i < cSentences; ++i) {
-        bool Cancel = false;
-        Q_EMIT Reading(i + 1, cSentences, Cancel);
+        const bool bCancelled = ReadingCancelledAt(i + 1, cSentences);
         if (!pAlive)
             return;
-        if (Cancel)
+        if (bCancelled)
             break;
         if (vSentences.at(i).trimmed().isEmpty())
             continue;
@@ -217,9 +215,15 @@ void clsSystemAgent::MSAgent_Bookmark(long BookmarkID)
             m_Character->Hide(m_AlwaysFast);
         return;
     }
-    bool Cancel = false;
-    Q_EMIT Reading(BookmarkID, m_SentenceCount, Cancel);
+    ReadingCancelledAt(BookmarkID, m_SentenceCount);
     QCoreApplication::processEvents();
+}
+
+bool clsSystemAgent::ReadingCancelledAt(long line, long TotalLines)
+{
+    m_ReadingCancelled = false;
+    Q_EMIT Reading(line, TotalLines);
+    return m_ReadingCancelled;
 }
 
 void clsSystemAgent::MSAgent_ListenComplete(const QString& CharacterID, long Cause)

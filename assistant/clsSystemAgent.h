@@ -37,13 +37,18 @@ public:
     bool AlwaysFast() const { return m_AlwaysFast; }
     void SetAlwaysFast(bool bNewValue) { m_AlwaysFast = bNewValue; }
 
+    // A Reading handler stops the reading by calling this; unlike a flag passed by reference,
+    // it reaches the agent over any connection. Each Reading event starts with none asked.
+    void CancelReading() { m_ReadingCancelled = true; }
+    bool ReadingCancelled() const { return m_ReadingCancelled; }
+
     // The loaded character, or nothing when its file could not be loaded.
     AgentCharacter* Character() const { return m_Character; }
 
 Q_SIGNALS:
     void AddFolderComplete();
     void AddingFolder(const QString& Name, const QString& Path);
-    void Reading(long line, long TotalLines, bool& Cancel);
+    void Reading(long line, long TotalLines);
 
 private Q_SLOTS:
     void MSAgent_Command(const AgentUserInput& UserInput);
@@ -52,6 +57,8 @@ private Q_SLOTS:
 
 private:
     AgentCharacter& Char() const;
+    // Tells Reading; true when a handler cancelled.
+    bool ReadingCancelledAt(long line, long TotalLines);
     bool ShowCharacter();
     // False when the agent was released while events ran.
     bool AddFolder(const QString& sPath, const QString& sFileMask, bool bRecurse, QSet<QString>& vWalked);
@@ -71,4 +78,5 @@ private:
     long m_SentenceCount = 0;
     bool m_WasVisible = false;
     bool m_Listening = false;
+    bool m_ReadingCancelled = false;
 };
