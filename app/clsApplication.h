@@ -3,6 +3,7 @@
 #include "app/KeyedViews.h"
 #include "app/ProjectListTarget.h"
 #include "app/RefreshTarget.h"
+#include "app/UpdateType.h"
 #include "app/mdiManager.h"
 
 #include <QObject>
@@ -41,8 +42,8 @@ public:
     void RemoveSourceMember(const QString& sKey);
     void RemoveTaskMember(const QString& sKey);
     void StartApplication();
-    // Marks stale the views that a change of this kind (0-7) concerns, then every keyed view.
-    void UpdateProgram(long tUpdateType);
+    // Marks stale the views that a change of this kind concerns, then every keyed view.
+    void UpdateProgram(UpdateType tUpdateType);
 
     // Whether the main window is up: false before the login and after a failed one.
     bool Running() const { return !mf_Parent.isNull(); }
@@ -59,7 +60,7 @@ private Q_SLOTS:
     // Connected to the controllers' events when the controllers are created.
     void mo_Today_TaskUpdated();
     void mo_Tasks_TaskUpdated();
-    void mo_Projects_ProjectUpdated(long tUpdType);
+    void mo_Projects_ProjectUpdated(UpdateType tUpdType);
     void mo_Archive_Unarchived();
     // Another desk changed a table: the views that show it go stale as for a change here.
     void mo_ChangeNotices_TableChanged(const QString& sTable);

@@ -276,11 +276,11 @@ void clsTasks::AnnounceTaskChange()
     if (!pHub)
         return;
     if (!m_ResourceKey.isEmpty())
-        pHub->UpdateProgram(4);
+        pHub->UpdateProgram(UpdateType::ResourceTasksSaved);
     if (!m_ProjectKey.isEmpty())
-        pHub->UpdateProgram(2);
+        pHub->UpdateProgram(UpdateType::ProjectTasksSaved);
     if (!m_SourceKey.isEmpty())
-        pHub->UpdateProgram(7);
+        pHub->UpdateProgram(UpdateType::SourceTasksSaved);
 }
 
 void clsTasks::mf_Tasks_Modify(long tMode)

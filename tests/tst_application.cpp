@@ -575,7 +575,7 @@ void tst_Application::updateProgram()
         oHub.m_SourceWindows.Add(QString::fromLatin1(szKey), vSourceWindows.back());
     }
 
-    oHub.UpdateProgram(type);
+    oHub.UpdateProgram(UpdateType(type));
 
     QCOMPARE(oToday->RefreshPending(), today);
     QCOMPARE(oTasks->RefreshPending(), tasks);
@@ -603,7 +603,7 @@ void tst_Application::updateProgramSkipsMissingViews()
     for (long tType = 0; tType <= 7; ++tType) {
         auto oKeyed = std::make_shared<clsProjects>();
         oHub.m_ProjectWindows.Add(QStringLiteral("Apollo"), oKeyed);
-        oHub.UpdateProgram(tType);
+        oHub.UpdateProgram(UpdateType(tType));
         QVERIFY(oKeyed->TasksRefreshPending());
     }
 }
