@@ -114,7 +114,8 @@ mdiManager::mdiManager(QWidget* pParent) : QMainWindow(pParent)
 
     m_mnuPop = new PopupMenu(QStringLiteral("PopUp"), QStringLiteral("mnuPopUp"),
                              {QStringLiteral("Cascade Windows"), QStringLiteral("Close Windows")}, this);
-    connect(m_mnuPop, &PopupMenu::Clicked, this, &mdiManager::mnuPopUp_Click);
+    connect(m_mnuPop->Entry(0), &QAction::triggered, this, &mdiManager::CascadeWindows);
+    connect(m_mnuPop->Entry(1), &QAction::triggered, this, &mdiManager::CloseWindows);
 
     resize(Twips::ToPixels(14445, iDpiX), Twips::ToPixels(11130, iDpiY));
     move(Twips::ToPixels(400, iDpiX), Twips::ToPixels(0, iDpiY));
@@ -317,14 +318,6 @@ bool mdiManager::OpenListEntry(QObject* pWatched, const QKeyEvent& oKey)
     else
         return false;
     return true;
-}
-
-void mdiManager::mnuPopUp_Click(int iIndex)
-{
-    if (iIndex == 0)
-        Q_EMIT CascadeWindows();
-    else if (iIndex == 1)
-        CloseWindows();
 }
 
 void mdiManager::CloseWindows()

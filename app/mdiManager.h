@@ -82,7 +82,6 @@ private Q_SLOTS:
     void lstProjects_DblClick(QListWidgetItem* pItem);
     void lstTask_DblClick(QListWidgetItem* pItem);
     void lstSources_DblClick(QListWidgetItem* pItem);
-    void mnuPopUp_Click(int iIndex);
     void splPanels_Moved(int iPosition, int iIndex);
     void QueueFitPanels();
     void FitPanels();
