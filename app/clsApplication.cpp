@@ -42,23 +42,23 @@ enum StaleRole : unsigned {
 
 struct MatrixRow
 {
-    long tUpdateType;
+    UpdateType tUpdateType;
     unsigned eRoles;
 };
 
 // The keyed views are refreshed after the row, whatever the type, so they are not in it.
 constexpr MatrixRow kRefreshMatrix[] = {
-    {0, RefreshTasks | RefreshArchive},                                     // Today's tasks saved
-    {1, RefreshToday | RefreshArchive},                                     // master task list saved
-    {2, RefreshTasks | RefreshToday | RefreshArchive},                      // one project's tasks saved
-    {3, RefreshToday | RefreshTasks | RefreshArchive | ReloadProjectNames}, // project added or deleted
-    {4, RefreshTasks | RefreshToday | RefreshArchive},                      // one resource's tasks saved
-    {5, RefreshProjectList},                                                // projects data saved
-    {6, RefreshTasks | RefreshToday},                                       // task unarchived
-    {7, RefreshTasks | RefreshToday},                                       // one source's tasks saved
+    {UpdateType::TodayTasksSaved, RefreshTasks | RefreshArchive},
+    {UpdateType::MasterListSaved, RefreshToday | RefreshArchive},
+    {UpdateType::ProjectTasksSaved, RefreshTasks | RefreshToday | RefreshArchive},
+    {UpdateType::ProjectAddedOrDeleted, RefreshToday | RefreshTasks | RefreshArchive | ReloadProjectNames},
+    {UpdateType::ResourceTasksSaved, RefreshTasks | RefreshToday | RefreshArchive},
+    {UpdateType::ProjectsSaved, RefreshProjectList},
+    {UpdateType::TaskUnarchived, RefreshTasks | RefreshToday},
+    {UpdateType::SourceTasksSaved, RefreshTasks | RefreshToday},
 };
 
-unsigned RolesFor(long tUpdateType)
+unsigned RolesFor(UpdateType tUpdateType)
 {
     for (const MatrixRow& oRow : kRefreshMatrix)
         if (oRow.tUpdateType == tUpdateType)
@@ -206,7 +206,7 @@ void clsApplication::StartReminders()
     mo_Reminders->Start();
 }
 
-void clsApplication::UpdateProgram(long tUpdateType)
+void clsApplication::UpdateProgram(UpdateType tUpdateType)
 {
     const unsigned eRoles = RolesFor(tUpdateType);
     RefreshIf(eRoles & RefreshToday, mo_Today);
@@ -342,31 +342,32 @@ bool clsApplication::MayViewProjects() const
     return false;
 }
 
-void clsApplication::mf_Parent_MenuClick(short iIndex)
+void clsApplication::mf_Parent_MenuClick(mdiManager::Action eAction)
 {
-    switch (iIndex) {
-    case 0:
+    using Action = mdiManager::Action;
+    switch (eAction) {
+    case Action::Today:
         ShowToday();
         break;
-    case 1:
+    case Action::Projects:
         ShowProjects();
         break;
-    case 2:
+    case Action::Tasks:
         ShowTasks();
         break;
-    case 3:
+    case Action::Archive:
         ShowArchive();
         break;
-    case 5:
+    case Action::Calendar:
         ShowCalendar();
         break;
-    case 6:
+    case Action::Contacts:
         ShowContacts();
         break;
-    case 7:
+    case Action::Sources:
         ShowSources();
         break;
-    case 4:
+    case Action::Agent:
         ShowAgent();
         break;
     default:
@@ -375,10 +376,9 @@ void clsApplication::mf_Parent_MenuClick(short iIndex)
     }
 }
 
-void clsApplication::mf_Parent_Unloaded(short& iCancel, short iUnloadMode)
+void clsApplication::mf_Parent_Unloaded(mdiManager::UnloadMode eUnloadMode)
 {
-    Q_UNUSED(iCancel);
-    Q_UNUSED(iUnloadMode);
+    Q_UNUSED(eUnloadMode);
     EndApplication();
 }
 
@@ -445,32 +445,32 @@ void clsApplication::mf_Parent_PanelResized(short iPanel, int lWidthTwips)
 
 void clsApplication::mo_Today_TaskUpdated()
 {
-    UpdateProgram(0);
+    UpdateProgram(UpdateType::TodayTasksSaved);
 }
 
 void clsApplication::mo_Tasks_TaskUpdated()
 {
-    UpdateProgram(1);
+    UpdateProgram(UpdateType::MasterListSaved);
 }
 
-void clsApplication::mo_Projects_ProjectUpdated(long tUpdType)
+void clsApplication::mo_Projects_ProjectUpdated(UpdateType tUpdType)
 {
     UpdateProgram(tUpdType);
 }
 
 void clsApplication::mo_Archive_Unarchived()
 {
-    UpdateProgram(6);
+    UpdateProgram(UpdateType::TaskUnarchived);
 }
 
 void clsApplication::mo_ChangeNotices_TableChanged(const QString& sTable)
 {
     if (sTable == QLatin1String("Tasks")) {
-        UpdateProgram(4); // as a resource's task list saving
+        UpdateProgram(UpdateType::ResourceTasksSaved); // as a resource's task list saving
     } else if (sTable == QLatin1String("Tasks_Archive")) {
-        UpdateProgram(1); // as the master list archiving its terminated tasks
+        UpdateProgram(UpdateType::MasterListSaved); // as the master list archiving its terminated tasks
     } else if (sTable == QLatin1String("Projects")) {
-        UpdateProgram(5); // as the projects list saving
+        UpdateProgram(UpdateType::ProjectsSaved); // as the projects list saving
         RefillProjectNames();
     } else if (sTable == QLatin1String("Appointments") && mo_Today) {
         // Only the agenda shows them; a change of its own it reads again at once.

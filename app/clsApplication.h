@@ -4,6 +4,8 @@
 #include "app/common/ProgramHub.h"
 #include "app/common/ProjectListTarget.h"
 #include "app/common/RefreshTarget.h"
+#include "app/common/UpdateType.h"
+#include "app/mdiManager.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,7 +28,6 @@ class clsDataService;
 class clsPickList;
 class clsProgConfig;
 class clsUser;
-class mdiManager;
 
 // The hub of the running program: it logs the user in, builds the main window and the shared
 // services, opens the views the user asks for and routes change notices between them.
@@ -42,14 +43,15 @@ public:
     void RemoveSourceMember(const QString& sKey) override;
     void RemoveTaskMember(const QString& sKey) override;
     void StartApplication();
-    void UpdateProgram(long tUpdateType) override;
+    // Marks stale the views that a change of this kind concerns, then every keyed view.
+    void UpdateProgram(UpdateType tUpdateType) override;
 
     // Whether the main window is up: false before the login and after a failed one.
     bool Running() const { return !mf_Parent.isNull(); }
 
 private Q_SLOTS:
-    void mf_Parent_MenuClick(short iIndex);
-    void mf_Parent_Unloaded(short& iCancel, short iUnloadMode);
+    void mf_Parent_MenuClick(mdiManager::Action eAction);
+    void mf_Parent_Unloaded(mdiManager::UnloadMode eUnloadMode);
     void mf_Parent_LoadProject(const QString& sProjName);
     void mf_Parent_LoadTasks(const QString& sResource);
     void mf_Parent_CascadeWindows();
@@ -59,7 +61,7 @@ private Q_SLOTS:
     // Connected to the controllers' events when the controllers are created.
     void mo_Today_TaskUpdated();
     void mo_Tasks_TaskUpdated();
-    void mo_Projects_ProjectUpdated(long tUpdType);
+    void mo_Projects_ProjectUpdated(UpdateType tUpdType);
     void mo_Archive_Unarchived();
     // Another desk changed a table: the views that show it go stale as for a change here.
     void mo_ChangeNotices_TableChanged(const QString& sTable);

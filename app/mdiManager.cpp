@@ -114,7 +114,8 @@ mdiManager::mdiManager(QWidget* pParent) : QMainWindow(pParent)
 
     m_mnuPop = new PopupMenu(QStringLiteral("PopUp"), QStringLiteral("mnuPopUp"),
                              {tr("Cascade Windows"), tr("Close Windows")}, this);
-    connect(m_mnuPop, &PopupMenu::Clicked, this, &mdiManager::mnuPopUp_Click);
+    connect(m_mnuPop->Entry(0), &QAction::triggered, this, &mdiManager::CascadeWindows);
+    connect(m_mnuPop->Entry(1), &QAction::triggered, this, &mdiManager::CloseWindows);
 
     resize(Twips::ToPixels(14445, iDpiX), Twips::ToPixels(11130, iDpiY));
     move(Twips::ToPixels(400, iDpiX), Twips::ToPixels(0, iDpiY));
@@ -275,7 +276,7 @@ void mdiManager::CascadeChildWindows()
 
 void mdiManager::cmdAction_Click(int iIndex)
 {
-    Q_EMIT MenuClick(short(iIndex));
+    Q_EMIT MenuClick(Action(iIndex));
 }
 
 void mdiManager::lstProjects_Click(QListWidgetItem* pItem)
@@ -317,14 +318,6 @@ bool mdiManager::OpenListEntry(QObject* pWatched, const QKeyEvent& oKey)
     else
         return false;
     return true;
-}
-
-void mdiManager::mnuPopUp_Click(int iIndex)
-{
-    if (iIndex == 0)
-        Q_EMIT CascadeWindows();
-    else if (iIndex == 1)
-        CloseWindows();
 }
 
 void mdiManager::CloseWindows()
@@ -390,10 +383,11 @@ void mdiManager::closeEvent(QCloseEvent* pEvent)
             return;
         }
     }
-    short iCancel = 0;
-    Q_EMIT Unloaded(iCancel, pEvent->spontaneous() ? UnloadFromControlMenu : UnloadFromCode);
-    if (iCancel)
+    const UnloadMode eUnloadMode = pEvent->spontaneous() ? UnloadFromControlMenu : UnloadFromCode;
+    if (m_QueryUnload && m_QueryUnload(eUnloadMode)) {
         pEvent->ignore();
-    else
-        pEvent->accept();
+        return;
+    }
+    Q_EMIT Unloaded(eUnloadMode);
+    pEvent->accept();
 }

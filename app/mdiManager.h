@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 class QKeyEvent;
 class QListWidget;
@@ -26,8 +28,17 @@ public:
     // The side panels, as PanelResized and the panel widths name them.
     enum Panel : short { LeftPanel = 0, RightPanel = 1 };
 
+    // The views the buttons open; each value is its button's index in the row.
+    enum class Action : short { Today = 0, Projects = 1, Tasks = 2, Archive = 3, Agent = 4, Calendar = 5,
+                                Contacts = 6, Sources = 7 };
+    Q_ENUM(Action)
+
     // The reason codes of Unloaded.
     enum UnloadMode : short { UnloadFromControlMenu = 0, UnloadFromCode = 1 };
+
+    // Asked before the window goes; true keeps it open. A veto needs its answer before the close
+    // goes on, which only a call gives: a signal's handler may run later, or elsewhere.
+    using QueryUnload = std::function<bool(UnloadMode eUnloadMode)>;
 
     explicit mdiManager(QWidget* pParent = nullptr);
     ~mdiManager() override;
@@ -51,10 +62,11 @@ public:
     int PanelWidth(int iPanel) const;
     void SetPanelWidth(int iPanel, int iWidthTwips);
     QSplitter* splPanels() const { return m_splPanels; }
+    void SetQueryUnload(QueryUnload fnQueryUnload) { m_QueryUnload = std::move(fnQueryUnload); }
 
 Q_SIGNALS:
-    void MenuClick(short iIndex);
-    void Unloaded(short& iCancel, short iUnloadMode);
+    void MenuClick(mdiManager::Action eAction);
+    void Unloaded(mdiManager::UnloadMode eUnloadMode);
     void LoadProject(const QString& sProjName);
     void LoadTasks(const QString& sResource);
     void CascadeWindows();
@@ -72,7 +84,6 @@ private Q_SLOTS:
     void lstProjects_DblClick(QListWidgetItem* pItem);
     void lstTask_DblClick(QListWidgetItem* pItem);
     void lstSources_DblClick(QListWidgetItem* pItem);
-    void mnuPopUp_Click(int iIndex);
     void splPanels_Moved(int iPosition, int iIndex);
     void QueueFitPanels();
     void FitPanels();
@@ -100,4 +111,5 @@ private:
     QListWidget* m_lstSources = nullptr;
     QToolButton* m_cmdAction[ActionCount] = {};
     PopupMenu* m_mnuPop = nullptr;
+    QueryUnload m_QueryUnload;
 };

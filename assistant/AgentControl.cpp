@@ -15,9 +15,9 @@ const QString kSource = QStringLiteral("AgentControl");
 AgentControl::AgentControl(QObject* pParent) : QObject(pParent)
 {
     if (!QDir(AgentCharacters::CharacterFolder()).exists())
-        throw AppError(429, kSource, QStringLiteral("The agent is not installed: no folder ") + AgentCharacters::CharacterFolder());
+        throw AppError(ErrorNumber::CannotCreateObject, kSource, QStringLiteral("The agent is not installed: no folder ") + AgentCharacters::CharacterFolder());
     if (!SpeechSynthesiser::Available())
-        throw AppError(429, kSource, QStringLiteral("The agent's speech engine could not be started"));
+        throw AppError(ErrorNumber::CannotCreateObject, kSource, QStringLiteral("The agent's speech engine could not be started"));
     connect(&m_Characters, &AgentCharacters::Loaded, this, &AgentControl::Characters_Loaded);
 }
 

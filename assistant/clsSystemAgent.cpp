@@ -16,7 +16,6 @@
 namespace {
 
 const QString kSource = QStringLiteral("clsSystemAgent");
-constexpr long kSubscriptOutOfRange = 9;
 
 }
 
@@ -82,16 +81,16 @@ bool clsSystemAgent::ShowCharacter()
     return false;
 }
 
-QStringList clsSystemAgent::Sentences(const QString& strText)
+QStringList clsSystemAgent::Sentences(const QString& sText)
 {
-    QStringList vPieces = strText.isEmpty() ? QStringList() : strText.split(QLatin1Char('.'));
+    QStringList vPieces = sText.isEmpty() ? QStringList() : sText.split(QLatin1Char('.'));
     if (vPieces.isEmpty())
-        throw AppError(kSubscriptOutOfRange, kSource, QStringLiteral("Subscript out of range"));
+        throw AppError(ErrorNumber::SubscriptOutOfRange, kSource, QStringLiteral("Subscript out of range"));
     if (vPieces.last().trimmed().isEmpty())
         vPieces.removeLast();
     // A text of blanks alone is no sentence either.
     if (vPieces.isEmpty())
-        throw AppError(kSubscriptOutOfRange, kSource, QStringLiteral("Subscript out of range"));
+        throw AppError(ErrorNumber::SubscriptOutOfRange, kSource, QStringLiteral("Subscript out of range"));
     return vPieces;
 }
 
@@ -104,21 +103,20 @@ void clsSystemAgent::Speak(const QString& sText, bool bHide)
         Char().Hide();
 }
 
-void clsSystemAgent::ReadText(const QString& strText)
+void clsSystemAgent::ReadText(const QString& sText)
 {
     // Letting events run may close the window that owns this agent.
     const QPointer<clsSystemAgent> pAlive(this);
     try {
-        const QStringList vSentences = Sentences(strText);
+        const QStringList vSentences = Sentences(sText);
         Char().StopAll();
         m_WasVisible = ShowCharacter();
         m_SentenceCount = long(vSentences.size());
-        bool Cancel = false;
-        Q_EMIT Reading(1, m_SentenceCount, Cancel);
+        const bool bCancelled = ReadingCancelledAt(1, m_SentenceCount);
         QCoreApplication::processEvents();
         if (!pAlive)
             return;
-        if (Cancel) {
+        if (bCancelled) {
             Char().StopAll();
             if (!m_WasVisible)
                 Char().Hide(m_AlwaysFast);
@@ -131,19 +129,18 @@ void clsSystemAgent::ReadText(const QString& strText)
     }
 }
 
-void clsSystemAgent::ReadTextandWait(const QString& strText)
+void clsSystemAgent::ReadTextandWait(const QString& sText)
 {
     const QPointer<clsSystemAgent> pAlive(this);
-    const QStringList vSentences = Sentences(strText);
+    const QStringList vSentences = Sentences(sText);
     Char().StopAll();
     m_WasVisible = ShowCharacter();
     const long cSentences = long(vSentences.size());
     for (long i = 0; i < cSentences; ++i) {
-        bool Cancel = false;
-        Q_EMIT Reading(i + 1, cSentences, Cancel);
+        const bool bCancelled = ReadingCancelledAt(i + 1, cSentences);
         if (!pAlive)
             return;
-        if (Cancel)
+        if (bCancelled)
             break;
         if (vSentences.at(i).trimmed().isEmpty())
             continue;
@@ -218,9 +215,15 @@ void clsSystemAgent::MSAgent_Bookmark(long BookmarkID)
             m_Character->Hide(m_AlwaysFast);
         return;
     }
-    bool Cancel = false;
-    Q_EMIT Reading(BookmarkID, m_SentenceCount, Cancel);
+    ReadingCancelledAt(BookmarkID, m_SentenceCount);
     QCoreApplication::processEvents();
+}
+
+bool clsSystemAgent::ReadingCancelledAt(long line, long TotalLines)
+{
+    m_ReadingCancelled = false;
+    Q_EMIT Reading(line, TotalLines);
+    return m_ReadingCancelled;
 }
 
 void clsSystemAgent::MSAgent_ListenComplete(const QString& CharacterID, long Cause)
@@ -230,15 +233,15 @@ void clsSystemAgent::MSAgent_ListenComplete(const QString& CharacterID, long Cau
     m_Listening = false;
 }
 
-void clsSystemAgent::AddFolderCommands(const QString& strFolder, const QString& strFileMask, bool blnRecurse)
+void clsSystemAgent::AddFolderCommands(const QString& sFolder, const QString& sFileMask, bool bRecurse)
 {
     QSet<QString> vWalked;
-    if (QFileInfo(strFolder).isDir() && !AddFolder(strFolder, strFileMask, blnRecurse, vWalked))
+    if (QFileInfo(sFolder).isDir() && !AddFolder(sFolder, sFileMask, bRecurse, vWalked))
         return;
     Q_EMIT AddFolderComplete();
 }
 
-bool clsSystemAgent::AddFolder(const QString& sPath, const QString& strFileMask, bool blnRecurse,
+bool clsSystemAgent::AddFolder(const QString& sPath, const QString& sFileMask, bool bRecurse,
                                QSet<QString>& vWalked)
 {
     // A trailing separator would leave the folder without a name.
@@ -258,14 +261,14 @@ bool clsSystemAgent::AddFolder(const QString& sPath, const QString& strFileMask,
         return false;
     for (const QFileInfo& oFile : oDir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         const QString sName = oFile.fileName();
-        if (!LikePattern::Matches(sName, strFileMask))
+        if (!LikePattern::Matches(sName, sFileMask))
             continue;
         const qsizetype iDot = sName.lastIndexOf(QLatin1Char('.'));
         AddCommand((iDot < 0 ? sName : sName.left(iDot)).trimmed());
     }
-    if (blnRecurse)
+    if (bRecurse)
         for (const QFileInfo& oSub : oDir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
-            if (!AddFolder(oSub.absoluteFilePath(), strFileMask, blnRecurse, vWalked))
+            if (!AddFolder(oSub.absoluteFilePath(), sFileMask, bRecurse, vWalked))
                 return false;
     return true;
 }

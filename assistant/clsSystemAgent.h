@@ -28,14 +28,19 @@ public:
     ~clsSystemAgent() override;
 
     void Speak(const QString& sText, bool bHide);
-    void ReadText(const QString& strText);
-    void ReadTextandWait(const QString& strText);
+    void ReadText(const QString& sText);
+    void ReadTextandWait(const QString& sText);
     QString AskQuestion(const QString& Question, const QStringList& Answers, long MinConfidence = 0);
-    void AddFolderCommands(const QString& strFolder, const QString& strFileMask, bool blnRecurse);
+    void AddFolderCommands(const QString& sFolder, const QString& sFileMask, bool bRecurse);
     void RemoveAllCommands();
 
     bool AlwaysFast() const { return m_AlwaysFast; }
-    void SetAlwaysFast(bool bolNewValue) { m_AlwaysFast = bolNewValue; }
+    void SetAlwaysFast(bool bNewValue) { m_AlwaysFast = bNewValue; }
+
+    // A Reading handler stops the reading by calling this; unlike a flag passed by reference,
+    // it reaches the agent over any connection. Each Reading event starts with none asked.
+    void CancelReading() { m_ReadingCancelled = true; }
+    bool ReadingCancelled() const { return m_ReadingCancelled; }
 
     // The loaded character, or nothing when its file could not be loaded.
     AgentCharacter* Character() const { return m_Character; }
@@ -43,7 +48,7 @@ public:
 Q_SIGNALS:
     void AddFolderComplete();
     void AddingFolder(const QString& Name, const QString& Path);
-    void Reading(long line, long TotalLines, bool& Cancel);
+    void Reading(long line, long TotalLines);
 
 private Q_SLOTS:
     void MSAgent_Command(const AgentUserInput& UserInput);
@@ -52,12 +57,14 @@ private Q_SLOTS:
 
 private:
     AgentCharacter& Char() const;
+    // Tells Reading; true when a handler cancelled.
+    bool ReadingCancelledAt(long line, long TotalLines);
     bool ShowCharacter();
     // False when the agent was released while events ran.
-    bool AddFolder(const QString& sPath, const QString& strFileMask, bool blnRecurse, QSet<QString>& vWalked);
+    bool AddFolder(const QString& sPath, const QString& sFileMask, bool bRecurse, QSet<QString>& vWalked);
     void AddCommand(const QString& sName);
     // The text's sentences; throws when it has none.
-    static QStringList Sentences(const QString& strText);
+    static QStringList Sentences(const QString& sText);
     static void LetEventsRun();
     // Holds its own reference: the agent may be released while it waits.
     static void WaitFor(AgentRequestPtr pRequest);
@@ -71,4 +78,5 @@ private:
     long m_SentenceCount = 0;
     bool m_WasVisible = false;
     bool m_Listening = false;
+    bool m_ReadingCancelled = false;
 };

@@ -80,7 +80,7 @@ void RecordSet::Close()
 void RecordSet::RequireOpen() const
 {
     if (!m_Table)
-        throw AppError(3704, kSource, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw AppError(ErrorNumber::ObjectClosed, kSource, QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
 void RecordSet::RequireWritable() const

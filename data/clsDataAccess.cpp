@@ -60,7 +60,7 @@ bool clsDataAccess::Init(const QString& sDSN, QString& sMsg)
 OdbcConnection& clsDataAccess::Connected(const std::shared_ptr<OdbcConnection>& pConnection)
 {
     if (!pConnection)
-        throw AppError(3709, QStringLiteral("clsDataAccess"),
+        throw AppError(ErrorNumber::ConnectionLost, QStringLiteral("clsDataAccess"),
                        QCoreApplication::translate("clsDataAccess", "The connection cannot be used to perform this operation. It is either closed "
                                       "or invalid in this context."));
     return *pConnection;

@@ -54,9 +54,9 @@ void clsDataProvider::Init(clsDataService& oDataService, long tdpRecSource, cons
     m_DataMemberName = kPrimary;
 }
 
-void clsDataProvider::Sort(const QString& sCritera)
+void clsDataProvider::Sort(const QString& sCriteria)
 {
-    m_adoPrimaryRS->SetSort(sCritera);
+    m_adoPrimaryRS->SetSort(sCriteria);
 }
 
 bool clsDataProvider::EditingRecord() const
@@ -237,7 +237,7 @@ void clsDataProvider::adoPrimaryRS_MoveComplete(int adReason, RecordSet* pRecord
     try {
         const QVariant vKey = pRecordset->Value(QStringLiteral("ID"));
         if (IsNull(vKey))
-            throw AppError(94, QStringLiteral("DataProvider"), tr("Invalid use of Null"));
+            throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("DataProvider"), tr("Invalid use of Null"));
         Q_EMIT MoveComplete(static_cast<long>(vKey.toLongLong()));
     } catch (const AppError& e) {
         if (e.Number() == ErrorNumber::NoCurrentRecord)

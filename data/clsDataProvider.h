@@ -31,7 +31,7 @@ public:
     void Init(clsDataService& oDataService, long tdpRecSource, const QString& sCriteria,
               const QString& sFilter = QString());
     RecordSet* PrimaryRecordSet() const { return m_adoPrimaryRS.get(); }
-    void Sort(const QString& sCritera);
+    void Sort(const QString& sCriteria);
     bool EditingRecord() const;
     long AbsolutePosition() const;
     void AddNew();

@@ -142,7 +142,7 @@ void clsProjects::mo_DataProvider_MoveComplete(long lKey)
 void clsProjects::mo_DataProvider_DataUpdated()
 {
     if (ProgramHub* pHub = gApp())
-        pHub->UpdateProgram(5);
+        pHub->UpdateProgram(UpdateType::ProjectsSaved);
 }
 
 void clsProjects::mf_Projects_Activate()
@@ -209,7 +209,7 @@ void clsProjects::DeleteProject()
         return;
     // Read again, on the row that followed the deleted one, or the last.
     mo_DataProvider->Reread();
-    Q_EMIT ProjectUpdated(3);
+    Q_EMIT ProjectUpdated(UpdateType::ProjectAddedOrDeleted);
 }
 
 // ---- the project window -----------------------------------------------------------------
@@ -321,7 +321,7 @@ void clsProjects::mf_Project_Save()
         mf_Project->SetMode(1);
         mf_Project->SaveSucceeded();
         ShowProjectTasks();
-        Q_EMIT ProjectUpdated(3);
+        Q_EMIT ProjectUpdated(UpdateType::ProjectAddedOrDeleted);
     }
     if (!mf_Project)
         return;
@@ -331,7 +331,7 @@ void clsProjects::mf_Project_Save()
 
 void clsProjects::mf_Project_ProjectTaskUpdate()
 {
-    Q_EMIT ProjectUpdated(2);
+    Q_EMIT ProjectUpdated(UpdateType::ProjectTasksSaved);
 }
 
 void clsProjects::mf_Project_Activate()

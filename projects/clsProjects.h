@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/ProjectListTarget.h"
+#include "app/common/UpdateType.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,7 +43,7 @@ public:
     clsDataProvider* Provider() const { return mo_DataProvider.get(); }
 
 Q_SIGNALS:
-    void ProjectUpdated(long tUpdType);
+    void ProjectUpdated(UpdateType tUpdType);
 
 private Q_SLOTS:
     void mf_Projects_Modify(long tMode);

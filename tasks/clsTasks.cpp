@@ -84,10 +84,10 @@ void clsTasks::DisplaySourceTasks(const QString& sSource)
     BindProvider(rsSourceTasks, sSource);
 }
 
-void clsTasks::FilterTaskStatus(const QString& sCritera)
+void clsTasks::FilterTaskStatus(const QString& sCriteria)
 {
     if (mo_DataProvider)
-        mo_DataProvider->Filter(sCritera);
+        mo_DataProvider->Filter(sCriteria);
 }
 
 void clsTasks::SortTaskGrid(const QString& sCriteria)
@@ -276,11 +276,11 @@ void clsTasks::AnnounceTaskChange()
     if (!pHub)
         return;
     if (!m_ResourceKey.isEmpty())
-        pHub->UpdateProgram(4);
+        pHub->UpdateProgram(UpdateType::ResourceTasksSaved);
     if (!m_ProjectKey.isEmpty())
-        pHub->UpdateProgram(2);
+        pHub->UpdateProgram(UpdateType::ProjectTasksSaved);
     if (!m_SourceKey.isEmpty())
-        pHub->UpdateProgram(7);
+        pHub->UpdateProgram(UpdateType::SourceTasksSaved);
 }
 
 void clsTasks::mf_Tasks_Modify(long tMode)
@@ -321,9 +321,9 @@ void clsTasks::mf_Tasks_Unloaded()
             pHub->RemoveTaskMember(m_ResourceKey);
 }
 
-void clsTasks::mf_Tasks_SortGrid(const QString& sCritera)
+void clsTasks::mf_Tasks_SortGrid(const QString& sCriteria)
 {
-    SortTaskGrid(sCritera);
+    SortTaskGrid(sCriteria);
 }
 
 void clsTasks::mf_Tasks_Activate()

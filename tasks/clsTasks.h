@@ -32,7 +32,7 @@ public:
     void DeleteTask();
     void DisplayProjectTasks(const QString& sProjName);
     void DisplaySourceTasks(const QString& sSource);
-    void FilterTaskStatus(const QString& sCritera);
+    void FilterTaskStatus(const QString& sCriteria);
     void RefreshProvider();
     void LoadTaskGrid();
     void ModifyTask(long tMode, long lProjID);
@@ -58,7 +58,7 @@ Q_SIGNALS:
 private Q_SLOTS:
     void mf_Tasks_Modify(long tMode);
     void mf_Tasks_Unloaded();
-    void mf_Tasks_SortGrid(const QString& sCritera);
+    void mf_Tasks_SortGrid(const QString& sCriteria);
     void mf_Tasks_Activate();
     void mf_Tasks_ResourceLoaded(const QString& sCriteria);
     void mf_Tasks_AssgnReport(long tRptSubType, long tRptMode, long tExpType, const QString& sResource,

@@ -46,7 +46,7 @@ public:
 Q_SIGNALS:
     void Modify(long tMode);
     void Unloaded();
-    void SortGrid(const QString& sCritera);
+    void SortGrid(const QString& sCriteria);
     void ResourceLoaded(const QString& sCriteria);
     void AssgnReport(long tRptSubType, long tRptMode, long tExpType, const QString& sResource, bool bTerminated);
     void MasterReport(long tRptMode, long tRptType);

@@ -297,7 +297,7 @@ void tst_AgentWindow::closedWhileReading()
     clsSystemAgent* pAgent = fAgent.Agent();
     QPointer<AgentCharacter> pCharacter = pAgent->Character();
     QVERIFY(WaitUntilGone(pCharacter));
-    connect(pAgent, &clsSystemAgent::Reading, this, [this](long line, long, bool&) {
+    connect(pAgent, &clsSystemAgent::Reading, this, [this](long line, long) {
         if (line == 2)
             QMetaObject::invokeMethod(this, [this] { m_Window->close(); }, Qt::QueuedConnection);
     });

@@ -366,7 +366,7 @@ void tst_Application::projectsPermission()
 
     if (action.startsWith(QLatin1String("menu"))) {
         for (const QString& sIndex : action.split(QLatin1Char(' ')).mid(1))
-            Q_EMIT oMain.MenuClick(short(sIndex.toInt()));
+            Q_EMIT oMain.MenuClick(mdiManager::Action(sIndex.toInt()));
     } else {
         DoubleClick(oMain.lstProjects());
     }
@@ -391,7 +391,7 @@ void tst_Application::undefinedMenuItemOnlyTraced()
     mdiManager& oMain = *oHub.mf_Parent;
     const int cWindows = oMain.MdiArea()->subWindowList().size();
     const TraceRecorder oTrace;
-    Q_EMIT oMain.MenuClick(8);
+    Q_EMIT oMain.MenuClick(mdiManager::Action(8));
     QCOMPARE(oTrace.Texts(), QStringList{QStringLiteral("Menu item not defined.")});
     QCOMPARE(oMain.MdiArea()->subWindowList().size(), cWindows);
     QVERIFY(m_Boxes->Texts().isEmpty());
@@ -575,7 +575,7 @@ void tst_Application::updateProgram()
         oHub.m_SourceWindows.Add(QString::fromLatin1(szKey), vSourceWindows.back());
     }
 
-    oHub.UpdateProgram(type);
+    oHub.UpdateProgram(UpdateType(type));
 
     QCOMPARE(oToday->RefreshPending(), today);
     QCOMPARE(oTasks->RefreshPending(), tasks);
@@ -603,7 +603,7 @@ void tst_Application::updateProgramSkipsMissingViews()
     for (long tType = 0; tType <= 7; ++tType) {
         auto oKeyed = std::make_shared<clsProjects>();
         oHub.m_ProjectWindows.Add(QStringLiteral("Apollo"), oKeyed);
-        oHub.UpdateProgram(tType);
+        oHub.UpdateProgram(UpdateType(tType));
         QVERIFY(oKeyed->TasksRefreshPending());
     }
 }

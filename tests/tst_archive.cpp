@@ -458,7 +458,7 @@ void tst_Archive::hubArchiveButton()
     QVERIFY(oToday->RefreshPending());
     QVERIFY(!pArchive->RefreshPending());
     // The types that concern the archive mark it.
-    oHub.UpdateProgram(4);
+    oHub.UpdateProgram(UpdateType::ResourceTasksSaved);
     QVERIFY(pArchive->RefreshPending());
     QVERIFY(m_Boxes->Requests().isEmpty());
 }

@@ -486,10 +486,10 @@ void tst_MainWindow::close()
     OpenChild(*m_Main, QStringLiteral("Two"));
     int cChildrenAtUnload = -1;
     QList<short> vModes;
-    connect(m_Main.get(), &mdiManager::Unloaded, this, [&](short& iCancel, short iUnloadMode) {
+    m_Main->SetQueryUnload([&](mdiManager::UnloadMode eUnloadMode) {
         cChildrenAtUnload = VisibleChildren(*m_Main);
-        vModes << iUnloadMode;
-        iCancel = cancel ? 1 : 0;
+        vModes << eUnloadMode;
+        return cancel;
     });
     QCOMPARE(m_Main->close(), !cancel);
     // The child windows closed first.

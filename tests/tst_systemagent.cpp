@@ -100,10 +100,12 @@ void tst_SystemAgent::cleanup()
 
 void tst_SystemAgent::Watch(clsSystemAgent& oAgent)
 {
-    connect(&oAgent, &clsSystemAgent::Reading, this, [this](long line, long TotalLines, bool& Cancel) {
+    connect(&oAgent, &clsSystemAgent::Reading, this, [this, &oAgent](long line, long TotalLines) {
+        const bool Cancel = oAgent.ReadingCancelled();
         QCOMPARE(Cancel, false);
         m_Readings.append({line, TotalLines});
-        Cancel = line == m_CancelAt;
+        if (line == m_CancelAt)
+            oAgent.CancelReading();
     });
     if (oAgent.Character())
         connect(oAgent.Character(), &AgentCharacter::SpeechStarted, this, [this](const QString& sText) { m_Spoken << sText; });
@@ -536,7 +538,7 @@ void tst_SystemAgent::releasedWhileBusy()
     clsSystemAgent* pAgent = m_Agent.get();
     QPointer<AgentCharacter> pCharacter = pAgent->Character();
     const auto Release = [this] { QMetaObject::invokeMethod(this, [this] { m_Agent.reset(); }, Qt::QueuedConnection); };
-    connect(pAgent, &clsSystemAgent::Reading, this, [&](long line, long, bool&) {
+    connect(pAgent, &clsSystemAgent::Reading, this, [&](long line, long) {
         if (line == (sOperation == QLatin1String("ReadText") ? 2 : 1))
             Release();
     });

@@ -468,11 +468,11 @@ void clsToday::mf_Today_Report(long tRptType)
     clsReports().DoReport(oRS, tRptType, kPrint, QString(), -1, -1, QString());
 }
 
-void clsToday::mf_Today_SortGrid(long eType, const QString& sCritera)
+void clsToday::mf_Today_SortGrid(long eType, const QString& sCriteria)
 {
     clsDataProvider* pProvider = eType == 0 ? mo_DP_Mng_Tasks.get() : mo_DP_Asg_Tasks.get();
     if (pProvider)
-        pProvider->Sort(sCritera);
+        pProvider->Sort(sCriteria);
 }
 
 bool clsToday::AskRange(const QString& sTitle, const QString& sPrompt, QDate& dFrom, QDate& dTo)

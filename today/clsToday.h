@@ -73,7 +73,7 @@ private Q_SLOTS:
     void mf_Today_ModifyTask(long tType, long tMode);
     void mf_Today_PopUpMenu(long ePopMode, long eGridType);
     void mf_Today_Report(long tRptType);
-    void mf_Today_SortGrid(long eType, const QString& sCritera);
+    void mf_Today_SortGrid(long eType, const QString& sCriteria);
     void mf_Today_Unloaded();
     void mf_Today_ExportAppointments(long tRange);
     void mf_Today_ImportCalendar();

@@ -74,7 +74,7 @@ Q_SIGNALS:
     void ModifyTask(long tType, long tMode);
     void AptFiltered(long tAptMode, long tAptCat);
     void Report(long tRptType);
-    void SortGrid(long eType, const QString& sCritera);
+    void SortGrid(long eType, const QString& sCriteria);
     void PopUpMenu(long ePopMode, long eGridType);
     // 0 the calendar's day, 1 its week, 2 a range to ask for.
     void ExportAppointments(long tRange);

@@ -28,11 +28,15 @@ private:
 // Error numbers that callers test for.
 namespace ErrorNumber {
 constexpr long General = 1000;
+constexpr long SubscriptOutOfRange = 9;         // an index outside a collection
 constexpr long ObjectNotSet = 91;               // a reference used before it was set
+constexpr long InvalidUseOfNull = 94;           // a Null where a value is needed
+constexpr long CannotCreateObject = 429;        // a control or component cannot be created
 constexpr long BadArguments = 3001;             // bad filter, sort or find criteria
 constexpr long NoCurrentRecord = 3021;          // before the first or after the last row
 constexpr long ItemNotFound = 3265;             // no field of that name
 constexpr long NotAllowed = 3251;               // operation not allowed on this set
+constexpr long ObjectClosed = 3704;             // the record set is closed
 constexpr long ProviderNotFound = 3706;         // the data source's driver cannot be loaded
 constexpr long OperationCancelled = -2147217842; // 0x80040E4E
 constexpr long RowNotLocated = -2147217864;     // 0x80040E38, an optimistic update found no row

@@ -51,7 +51,7 @@ QWidget* ControlRegistry::CreateControl(const QString& sProgId, QWidget* pParent
                                    .arg(sProgId, QDir::toNativeSeparators(m_Folder));
         if (!m_Problems.isEmpty())
             sDescription += QStringLiteral(" ") + m_Problems.join(QStringLiteral(" "));
-        throw AppError(429, QStringLiteral("ControlRegistry"), sDescription);
+        throw AppError(ErrorNumber::CannotCreateObject, QStringLiteral("ControlRegistry"), sDescription);
     }
     return pControl;
 }

@@ -47,7 +47,7 @@ void ControlSite::Create(ControlRegistry& oRegistry, const QString& sProgId, QWi
     if (!m_Hosted) {
         delete m_Control;
         m_Control = nullptr;
-        throw AppError(429, QStringLiteral("ControlSite"),
+        throw AppError(ErrorNumber::CannotCreateObject, QStringLiteral("ControlSite"),
                        tr("The control \"%1\" cannot be hosted.").arg(sProgId));
     }
     m_Hosted->SetControlHost(this);

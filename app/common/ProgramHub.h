@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/common/UpdateType.h"
+
 class QString;
 
 // The running program's hub as the views see it: what a view tells it when it closes or
@@ -11,7 +13,7 @@ public:
     virtual void RemoveSourceMember(const QString& sKey) = 0;
     virtual void RemoveTaskMember(const QString& sKey) = 0;
     // Marks stale the views that a change of this kind (0-7) concerns, then every keyed view.
-    virtual void UpdateProgram(long tUpdateType) = 0;
+    virtual void UpdateProgram(UpdateType tUpdateType) = 0;
 
 protected:
     ~ProgramHub() = default;
