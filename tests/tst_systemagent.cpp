@@ -11,6 +11,7 @@
 #include "tests/support/MsgBoxRecorder.h"
 #include "tests/support/SpokenWav.h"
 #include "tests/support/TestSound.h"
+#include "tests/support/ViewFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,8 +81,7 @@ private:
 
 void tst_SystemAgent::initTestCase()
 {
-    AudioPlayback::SetSilentPace(8.0);
-    AgentCharacter::SetAnimationPace(4.0);
+    ViewFixture::QuickAgent();
 }
 
 void tst_SystemAgent::init()

@@ -198,14 +198,11 @@ private:
 
 void tst_VisibleTexts::initTestCase()
 {
-    AudioPlayback::SetSilentPace(8.0);
-    AgentCharacter::SetAnimationPace(4.0);
+    ViewFixture::QuickAgent();
     ControlRegistry::Program();
     m_Db = std::make_unique<TestDatabase>();
-    const QStringList vHashes(DemoData::People().size(), PasswordHash::Hash(QStringLiteral("demo")));
-    DemoData(m_Db->Connection(), m_Clock.Today()).Fill(vHashes);
     QString sMsg;
-    QVERIFY2(m_View.Connect(*m_Db, sMsg), qPrintable(sMsg));
+    QVERIFY2(m_View.ConnectDemo(*m_Db, m_Clock.Today(), sMsg), qPrintable(sMsg));
     m_Texts.Name(m_Db->Folder(), QStringLiteral("<database folder>"));
     m_Texts.Name(qEnvironmentVariable("PLANWRIGHT_HOME"), QStringLiteral("<program folder>"));
     m_Texts.Name(QStringLiteral(PLANWRIGHT_BUILD_VERSION), QStringLiteral("<version>"));

@@ -199,17 +199,13 @@ void tst_Screenshots::initTestCase()
     if (qApp->devicePixelRatio() > 1.0)
         m_Folder.setPath(m_Folder.filePath(QStringLiteral("2x")));
     QVERIFY2(m_Folder.mkpath(QStringLiteral(".")), qPrintable(m_Folder.path()));
-    // No sound device here: speech takes its time all the same, only quicker.
-    AudioPlayback::SetSilentPace(8.0);
-    AgentCharacter::SetAnimationPace(4.0);
+    ViewFixture::QuickAgent();
     // The date boxes come from the program folder's control libraries.
     ControlRegistry::Program();
 
     m_Db = std::make_unique<TestDatabase>();
-    const QStringList vHashes(DemoData::People().size(), PasswordHash::Hash(QStringLiteral("demo")));
-    DemoData(m_Db->Connection(), m_Clock.Today()).Fill(vHashes);
     QString sMsg;
-    QVERIFY2(m_View.Connect(*m_Db, sMsg), qPrintable(sMsg));
+    QVERIFY2(m_View.ConnectDemo(*m_Db, m_Clock.Today(), sMsg), qPrintable(sMsg));
 }
 
 void tst_Screenshots::cleanup()

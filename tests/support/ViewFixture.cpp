@@ -1,6 +1,10 @@
 #include "tests/support/ViewFixture.h"
 
 #include "app/clsApplication.h"
+#include "assistant/AgentCharacter.h"
+#include "assistant/AudioPlayback.h"
+#include "data/DemoData.h"
+#include "data/PasswordHash.h"
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
 #include "tests/support/TestDatabase.h"
@@ -19,6 +23,13 @@ bool ViewFixture::Connect(const TestDatabase& oDb, QString& sMsg)
     return true;
 }
 
+bool ViewFixture::ConnectDemo(const TestDatabase& oDb, const QDate& dToday, QString& sMsg)
+{
+    const QStringList vHashes(DemoData::People().size(), PasswordHash::Hash(QStringLiteral("demo")));
+    DemoData(oDb.Connection(), dToday).Fill(vHashes);
+    return Connect(oDb, sMsg);
+}
+
 void ViewFixture::Release()
 {
     CloseWindows();
@@ -35,4 +46,10 @@ void ViewFixture::CloseWindows()
         if (pWindow->isVisible())
             pWindow->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ViewFixture::QuickAgent()
+{
+    AudioPlayback::SetSilentPace(8.0);
+    AgentCharacter::SetAnimationPace(4.0);
 }

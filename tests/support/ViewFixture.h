@@ -2,6 +2,7 @@
 
 #include "tests/support/MsgBoxRecorder.h"
 
+#include <QDate>
 #include <QString>
 
 #include <memory>
@@ -17,10 +18,14 @@ class ViewFixture
 public:
     // Once the fixture rows are in: the pick lists read them here.
     bool Connect(const TestDatabase& oDb, QString& sMsg);
+    // The demo office's rows as of dToday, every password "demo", then Connect.
+    bool ConnectDemo(const TestDatabase& oDb, const QDate& dToday, QString& sMsg);
     // Closes every window, lets deferred deletions run, forgets the hub and the services.
     void Release();
     // Closes every window and lets deferred deletions run.
     static void CloseWindows();
+    // Speech and animation in their time, only quicker: there is no sound device here.
+    static void QuickAgent();
 
     std::shared_ptr<clsDataService> Service;
     std::shared_ptr<clsPickList> Pick;
