@@ -279,5 +279,8 @@ QByteArray CalendarExport::Text() const
     icalmemory_free_buffer(szText);
     // The items go in before the calendar's closing line.
     const qsizetype iEnd = baText.lastIndexOf("END:VCALENDAR");
-    return baText.left(iEnd) + m_Items + baText.mid(iEnd);
+    QByteArray baFile;
+    baFile.reserve(baText.size() + m_Items.size());
+    baFile.append(QByteArrayView(baText).first(iEnd)).append(m_Items).append(QByteArrayView(baText).sliced(iEnd));
+    return baFile;
 }

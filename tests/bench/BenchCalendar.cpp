@@ -86,6 +86,20 @@ Measured Measure(const std::function<void()>& fnWork)
     return o;
 }
 
+// The median time of cRepeat runs, and the highest peak among them.
+Measured MeasureMedian(int cRepeat, const std::function<void()>& fnWork)
+{
+    std::vector<double> vMs;
+    Measured oMost;
+    for (int i = 0; i < cRepeat; ++i) {
+        const Measured o = Measure(fnWork);
+        vMs.push_back(o.dMs);
+        oMost.dPeakMB = std::max(oMost.dPeakMB, o.dPeakMB);
+    }
+    oMost.dMs = Median(vMs);
+    return oMost;
+}
+
 }
 
 void MeasureCalendar(const QString& sFolder, int cRepeat)
@@ -101,12 +115,12 @@ void MeasureCalendar(const QString& sFolder, int cRepeat)
 
     QByteArray baTasks;
     QByteArray baAppointments;
-    const Measured oExportTasks = Measure([&] {
+    const Measured oExportTasks = MeasureMedian(cRepeat, [&] {
         CalendarExport oExport(*pFrom);
         oExport.AddAllTasks();
         baTasks = oExport.Text();
     });
-    const Measured oExportApts = Measure([&] {
+    const Measured oExportApts = MeasureMedian(cRepeat, [&] {
         CalendarExport oExport(*pFrom);
         oExport.AddAllAppointments();
         baAppointments = oExport.Text();
@@ -120,9 +134,9 @@ void MeasureCalendar(const QString& sFolder, int cRepeat)
 
     std::printf("\n=== iCalendar: %d appointments, %d tasks (SQLite)\n", kAppointments, kTasks);
     std::printf("%-46s %10.1f ms\n", "read the tasks' rows (median)", dRead);
-    std::printf("%-46s %10.1f ms %8.1f MB peak  %.2fx read (target <= 2x)  %.1f MB file\n", "export 100,000 tasks",
+    std::printf("%-46s %10.1f ms %8.1f MB peak  %.2fx read (target <= 2x)  %.1f MB file\n", "export 100,000 tasks (median)",
                 oExportTasks.dMs, oExportTasks.dPeakMB, oExportTasks.dMs / dRead, baTasks.size() / 1048576.0);
-    std::printf("%-46s %10.1f ms %8.1f MB peak\n", "export 10,000 appointments", oExportApts.dMs, oExportApts.dPeakMB);
+    std::printf("%-46s %10.1f ms %8.1f MB peak\n", "export 10,000 appointments (median)", oExportApts.dMs, oExportApts.dPeakMB);
     std::printf("%-46s %10.1f ms %8.1f MB peak  (%d added)\n", "import 100,000 tasks into an empty database",
                 oImportTasks.dMs, oImportTasks.dPeakMB, oTasksIn.Added);
     std::printf("%-46s %10.1f ms %8.1f MB peak  (%d added)\n", "import 10,000 appointments", oImportApts.dMs,
