@@ -49,7 +49,7 @@ clsReports::clsReports(QObject* pParent) : QObject(pParent) {}
 
 clsReports::~clsReports() = default;
 
-QString clsReports::Extension(long tExpType)
+QString clsReports::Extension(tExpType tExpType)
 {
     switch (tExpType) {
     case etNone:
@@ -76,7 +76,7 @@ QString clsReports::SafeName(const QString& sName)
     return s;
 }
 
-QString clsReports::FileName(const QString& sRptOutputName, long tExpType)
+QString clsReports::FileName(const QString& sRptOutputName, tExpType tExpType)
 {
     const QString sName = SafeName(sRptOutputName);
     return (sName.isEmpty() ? QStringLiteral("Report") : sName) + Extension(tExpType);
@@ -87,14 +87,16 @@ void clsReports::SetInterceptor(Interceptor oInterceptor)
     goInterceptor = std::move(oInterceptor);
 }
 
-void clsReports::DoReport(const RecordSet& oRS, long tRptType, long tRptMode, const QString& sRptOutputName,
-                          long tRptSubType, long tExpType, const QString& sFolderName)
+void clsReports::DoReport(const RecordSet& oRS, tRptType tRptType, tRptMode tRptMode, const QString& sRptOutputName,
+                          long tRptSubType, tExpType tExpType, const QString& sFolderName)
 {
     if (goInterceptor) {
-        goInterceptor({tRptType, tRptMode, sRptOutputName, tRptSubType, tExpType, sFolderName}, oRS);
+        goInterceptor({static_cast<long>(tRptType), static_cast<long>(tRptMode), sRptOutputName, tRptSubType,
+                       static_cast<long>(tExpType), sFolderName},
+                      oRS);
         return;
     }
-    const QString sTemplate = mo_ProgConfig.GetTemplate(tRptType, tRptSubType);
+    const QString sTemplate = mo_ProgConfig.GetTemplate(static_cast<long>(tRptType), tRptSubType);
     // No template belongs to the key; the configuration has said so where it must.
     if (sTemplate.endsWith(QLatin1Char('/')))
         return;
@@ -149,7 +151,7 @@ void clsReports::ShowReport(const RecordSet& oRS, std::shared_ptr<ReportLayout> 
 }
 
 void clsReports::ExportReport(const RecordSet& oRS, ReportLayout& oReport, const QString& sTemplate,
-                              const QString& sRptOutputName, long tExpType, const QString& sFolderName)
+                              const QString& sRptOutputName, tExpType tExpType, const QString& sFolderName)
 {
     const QString sRoot = QDir::cleanPath(mo_ProgConfig.GetRptOutputPath());
     if (sRoot.isEmpty() || sRoot == QLatin1String("/")) {

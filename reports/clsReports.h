@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/clsProgConfig.h"
+#include "reports/ReportKinds.h"
 
 #include <QObject>
 #include <QString>
@@ -11,16 +12,7 @@ class RecordSet;
 class ReportLayout;
 class frmRptProgress;
 
-// Template keys of the template table (clsProgConfig::GetTemplate).
-enum tRptType : long {
-    rtAssignments = 0, rtTask = 1, rtToday = 2, rtAppointment = 3, rtProject = 4, rtTodayAssigned = 5,
-    rtAppointmentSummary = 6, rtTaskMaster = 7, rtSource = 8, rtProjectMasterStatus = 9,
-    rtProjectMasterAssigned = 10, rtProjectList = 11
-};
-enum tRptMode : long { rmView = 0, rmExport = 1, rmPrint = 2 };
-enum tExpType : long { etNone = -1, etWord = 0, etRichText = 1, etPdf = 2, etExcel = 3 };
-
-// One request to DoReport, as its caller put it.
+// One request to DoReport, as its caller put it, in the numbers of the tables.
 struct ReportRequest
 {
     long tRptType;
@@ -44,16 +36,16 @@ public:
     ~clsReports() override;
 
     // The set is read through a clone: it is not moved, changed or closed.
-    void DoReport(const RecordSet& oRS, long tRptType, long tRptMode, const QString& sRptOutputName,
-                  long tRptSubType, long tExpType, const QString& sFolderName);
+    void DoReport(const RecordSet& oRS, tRptType tRptType, tRptMode tRptMode, const QString& sRptOutputName,
+                  long tRptSubType, tExpType tExpType, const QString& sFolderName);
 
     // The extension an export type writes: ".doc" for -1 and 0, empty for unknown types.
-    static QString Extension(long tExpType);
+    static QString Extension(tExpType tExpType);
     // A folder or file name from user data made safe: no separators, no "..", no characters
     // that the file systems refuse, no control or text direction characters.
     static QString SafeName(const QString& sName);
     // The file name of an export: the safe name ("Report" when nothing is left) and extension.
-    static QString FileName(const QString& sRptOutputName, long tExpType);
+    static QString FileName(const QString& sRptOutputName, tExpType tExpType);
 
     // Takes every request instead of running it (tests watch the views' reports this way);
     // an empty one runs reports again.
@@ -73,7 +65,7 @@ private:
     static std::unique_ptr<frmRptProgress> NewProgress(const RecordSet& oRS, const QString& sTemplate);
     void ShowReport(const RecordSet& oRS, std::shared_ptr<ReportLayout> oReport, const QString& sTemplate);
     void ExportReport(const RecordSet& oRS, ReportLayout& oReport, const QString& sTemplate,
-                      const QString& sRptOutputName, long tExpType, const QString& sFolderName);
+                      const QString& sRptOutputName, tExpType tExpType, const QString& sFolderName);
     void PrintReport(const RecordSet& oRS, ReportLayout& oReport, const QString& sTemplate);
 
     clsProgConfig mo_ProgConfig;

@@ -250,7 +250,7 @@ void clsTasks::mf_Task_Save()
         m_Task.SaveTask(*mo_DataProvider, *mf_Task, m_Grid);
 }
 
-void clsTasks::mf_Task_Report(long lRecID, long tRptMode, long tExpType)
+void clsTasks::mf_Task_Report(long lRecID, tRptMode tRptMode, tExpType tExpType)
 {
     if (!mo_DataProvider)
         return;
@@ -360,7 +360,7 @@ void clsTasks::mf_Tasks_ResourceLoaded(const QString& sCriteria)
     }
 }
 
-void clsTasks::mf_Tasks_AssgnReport(long tRptSubType, long tRptMode, long tExpType, const QString& sResource,
+void clsTasks::mf_Tasks_AssgnReport(long tRptSubType, tRptMode tRptMode, tExpType tExpType, const QString& sResource,
                                     bool bTerminated)
 {
     const bool bProjects = tRptSubType == 0;
@@ -374,10 +374,11 @@ void clsTasks::mf_Tasks_AssgnReport(long tRptSubType, long tRptMode, long tExpTy
                           sResource);
 }
 
-void clsTasks::mf_Tasks_MasterReport(long tRptMode, long tRptType)
+void clsTasks::mf_Tasks_MasterReport(tRptMode tRptMode, tRptType tRptType)
 {
     if (mo_DataProvider)
-        clsReports().DoReport(*mo_DataProvider->PrimaryRecordSet(), tRptType, tRptMode, QString(), -1, -1, QString());
+        clsReports().DoReport(*mo_DataProvider->PrimaryRecordSet(), tRptType, tRptMode, QString(), -1, etNone,
+                              QString());
 }
 
 void clsTasks::mf_Tasks_TerminateTask()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/RefreshTarget.h"
+#include "reports/ReportKinds.h"
 #include "tasks/clsTask.h"
 
 #include <QObject>
@@ -61,13 +62,13 @@ private Q_SLOTS:
     void mf_Tasks_SortGrid(const QString& sCriteria);
     void mf_Tasks_Activate();
     void mf_Tasks_ResourceLoaded(const QString& sCriteria);
-    void mf_Tasks_AssgnReport(long tRptSubType, long tRptMode, long tExpType, const QString& sResource,
+    void mf_Tasks_AssgnReport(long tRptSubType, tRptMode tRptMode, tExpType tExpType, const QString& sResource,
                               bool bTerminated);
-    void mf_Tasks_MasterReport(long tRptMode, long tRptType);
+    void mf_Tasks_MasterReport(tRptMode tRptMode, tRptType tRptType);
     void mf_Tasks_TerminateTask();
     void mf_Tasks_ExportTasks();
     void mf_Task_Save();
-    void mf_Task_Report(long lRecID, long tRptMode, long tExpType);
+    void mf_Task_Report(long lRecID, tRptMode tRptMode, tExpType tExpType);
     void mo_DataProvider_DataUpdated();
 
 private:

@@ -466,20 +466,20 @@ void frmTask::cmdAction_Click(int iIndex)
     case 3:
         if (ValidateTask()) {
             Q_EMIT Save();
-            long tExpType = 1;
+            auto eExpType = etRichText;
             for (long i = 0; i < 3; ++i) {
                 if (m_optExpType[i]->isChecked()) {
-                    tExpType = i;
+                    eExpType = static_cast<tExpType>(i);
                     break;
                 }
             }
-            Q_EMIT Report(m_ID, 1, tExpType);
+            Q_EMIT Report(m_ID, rmExport, eExpType);
         }
         break;
     case 4:
         if (ValidateTask()) {
             Q_EMIT Save();
-            Q_EMIT Report(m_ID, 2, 2);
+            Q_EMIT Report(m_ID, rmPrint, etPdf);
         }
         break;
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ColumnWidth.h"
+#include "reports/ReportKinds.h"
 
 #include <QDialog>
 #include <QDate>
@@ -93,7 +94,7 @@ public:
 
 Q_SIGNALS:
     void Save();
-    void Report(long lRecID, long tRptMode, long tExpType);
+    void Report(long lRecID, tRptMode tRptMode, tExpType tExpType);
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

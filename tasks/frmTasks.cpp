@@ -286,19 +286,20 @@ void frmTasks::cmdAction_Click(int iIndex)
 void frmTasks::cmdReport_Click(int iIndex)
 {
     if (iIndex >= 2) {
-        static constexpr long kMasterKeys[3] = {7, 9, 10};
-        long tRptType = kMasterKeys[0];
+        static constexpr tRptType kMasterKeys[3] = {rtTaskMaster, rtProjectMasterStatus, rtProjectMasterAssigned};
+        tRptType eRptType = kMasterKeys[0];
         for (int i = 0; i < 3; ++i)
             if (m_optMasterRptType[i]->isChecked()) {
-                tRptType = kMasterKeys[i];
+                eRptType = kMasterKeys[i];
                 break;
             }
-        Q_EMIT MasterReport(iIndex == 2 ? 0 : 2, tRptType);
+        Q_EMIT MasterReport(iIndex == 2 ? rmView : rmPrint, eRptType);
         return;
     }
     const long tRptSubType = m_optRptType[0]->isChecked() ? 0 : 1;
-    const long tExpType = iIndex == 0 ? -1 : (m_optExp[0]->isChecked() ? 0 : 3);
-    Q_EMIT AssgnReport(tRptSubType, iIndex, tExpType, m_cboResource->currentText(), m_chkTerminated->isChecked());
+    const tRptMode eRptMode = iIndex == 0 ? rmView : rmExport;
+    const tExpType eExpType = iIndex == 0 ? etNone : (m_optExp[0]->isChecked() ? etWord : etExcel);
+    Q_EMIT AssgnReport(tRptSubType, eRptMode, eExpType, m_cboResource->currentText(), m_chkTerminated->isChecked());
 }
 
 void frmTasks::grdTasks_DblClick()

@@ -2,6 +2,7 @@
 
 #include "app/common/MdiChild.h"
 #include "app/common/PopupMenu.h"
+#include "reports/ReportKinds.h"
 
 class DataGrid;
 class QAction;
@@ -48,8 +49,8 @@ Q_SIGNALS:
     void Unloaded();
     void SortGrid(const QString& sCriteria);
     void ResourceLoaded(const QString& sCriteria);
-    void AssgnReport(long tRptSubType, long tRptMode, long tExpType, const QString& sResource, bool bTerminated);
-    void MasterReport(long tRptMode, long tRptType);
+    void AssgnReport(long tRptSubType, tRptMode tRptMode, tExpType tExpType, const QString& sResource, bool bTerminated);
+    void MasterReport(tRptMode tRptMode, tRptType tRptType);
     void TerminateTask();
     // The rows the grid shows, in its order, to an iCalendar file.
     void ExportTasks();

@@ -387,7 +387,7 @@ void tst_Reports::WriteIni(const QString& sTemplates, const QString& sReports) c
 // Exports the report as PDF and gives back its text as pdftotext reads it.
 QString tst_Reports::Pdf(const RecordSet& oRS, long tRptType, long tRptSubType, const QString& sSample)
 {
-    clsReports().DoReport(oRS, tRptType, rmExport, QStringLiteral("out"), tRptSubType, etPdf, QString());
+    clsReports().DoReport(oRS, static_cast<::tRptType>(tRptType), rmExport, QStringLiteral("out"), tRptSubType, etPdf, QString());
     const QString sPath = ReportsFolder() + QStringLiteral("/out.pdf");
     if (!QFile::exists(sPath) || !TookSavedNotice(sPath))
         return QString();
@@ -571,7 +571,7 @@ void tst_Reports::groupsAndRowsFollowTheCallersSet()
     RecordSet& oRS = Rows(rsProjectTasks);
     oRS.SetSort(QStringLiteral("Description DESC"));
     oRS.SetFilter(QStringLiteral("Status <> 'Terminated'"));
-    const QString sText = Pdf(oRS, rtTaskMaster);
+    const QString sText = Pdf(oRS, long(rtTaskMaster));
     QString sMissing;
     // Groups ascending; inside each, the set's own order.
     QVERIFY2(InOrder(sText, {"Ana Lima", "Review budget", "Order parts", "Call supplier", "Ben Ode",
@@ -662,7 +662,7 @@ void tst_Reports::exportPaths()
     RecordSet& oRS = Rows(rsTasksOf, QStringLiteral("Ana Lima"));
     // Under an open umask the folder the export makes is still the user's alone.
     const mode_t iUmask = ::umask(022);
-    clsReports().DoReport(oRS, rtAssignments, rmExport, sOutputName, 0, tExpType, sFolderName);
+    clsReports().DoReport(oRS, rtAssignments, rmExport, sOutputName, 0, static_cast<::tExpType>(tExpType), sFolderName);
     ::umask(iUmask);
     QVERIFY(TookSavedNotice(ReportsFolder() + QLatin1Char('/') + sExpected));
     const QString sFolder = QFileInfo(ReportsFolder() + QLatin1Char('/') + sExpected).path();
@@ -737,13 +737,14 @@ void tst_Reports::exportRefusesLinks_data()
                                         "the link and export again");
     const QString sFolder = QStringLiteral("The report folder \"%1\" is a link. Reports are saved only inside the "
                                            "report output folder \"%2\"; remove the link and export again.");
-    const QList<QPair<long, QString>> aTypes{{etWord, ".doc"}, {etRichText, ".rtf"}, {etPdf, ".pdf"}, {etExcel, ".xls"}};
+    const QList<QPair<long, QString>> aTypes{
+        {long(etWord), ".doc"}, {long(etRichText), ".rtf"}, {long(etPdf), ".pdf"}, {long(etExcel), ".xls"}};
     for (const auto& [tExpType, sExtension] : aTypes) {
         const QString sTarget = QStringLiteral("ok/target") + sExtension;
         QTest::addRow("file link, %s", qPrintable(sExtension))
-            << "ok" << sTarget << false << tExpType << (tExpType == etExcel ? sXls : sFile);
+            << "ok" << sTarget << false << tExpType << (tExpType == long(etExcel) ? sXls : sFile);
         QTest::addRow("file link in the output folder, %s", qPrintable(sExtension))
-            << "" << QStringLiteral("target") + sExtension << false << tExpType << (tExpType == etExcel ? sXls : sFile);
+            << "" << QStringLiteral("target") + sExtension << false << tExpType << (tExpType == long(etExcel) ? sXls : sFile);
         QTest::addRow("folder link, %s", qPrintable(sExtension)) << "ok" << "ok" << true << tExpType << sFolder;
     }
 }
@@ -759,7 +760,7 @@ void tst_Reports::exportRefusesLinks()
     QFETCH(QString, sRefusal);
     const QDir oHome(m_Home->path());
     QVERIFY(oHome.mkpath(QStringLiteral("outside")));
-    const QString sOutsideFile = oHome.filePath(QStringLiteral("outside/target") + clsReports::Extension(tExpType));
+    const QString sOutsideFile = oHome.filePath(QStringLiteral("outside/target") + clsReports::Extension(static_cast<::tExpType>(tExpType)));
     const QByteArray baKept("not to be overwritten");
     QFile oOutside(sOutsideFile);
     QVERIFY(oOutside.open(QIODevice::WriteOnly) && oOutside.write(baKept) == baKept.size());
@@ -779,7 +780,7 @@ void tst_Reports::exportRefusesLinks()
     const QStringList asBefore = Listing();
 
     clsReports().DoReport(Rows(rsTasksOf, QStringLiteral("Ana Lima")), rtAssignments, rmExport,
-                          QStringLiteral("target"), 0, tExpType, sFolderName);
+                          QStringLiteral("target"), 0, static_cast<::tExpType>(tExpType), sFolderName);
     QCOMPARE(m_Boxes->Texts(), QStringList{sRefusal.arg(QDir::toNativeSeparators(sLinkPath), ReportsFolder())});
     QCOMPARE(m_Boxes->Requests().first().IconKind, MsgBox::Icon::Error);
     QVERIFY(oOutside.open(QIODevice::ReadOnly));
@@ -809,9 +810,9 @@ void tst_Reports::rtfAndWordReadBack()
     QFETCH(long, tRptSubType);
     QFETCH(long, tExpType);
     QFETCH(QStringList, asInOrder);
-    RecordSet& oRS = Rows(rsTasksOf, tRptType == rtTask ? QStringLiteral("Ben Ode") : QStringLiteral("Ana Lima"));
-    clsReports().DoReport(oRS, tRptType, rmExport, QStringLiteral("out"), tRptSubType, tExpType, QStringLiteral("Lab"));
-    const QString sPath = ReportsFolder() + QStringLiteral("/Lab/out") + clsReports::Extension(tExpType);
+    RecordSet& oRS = Rows(rsTasksOf, tRptType == long(rtTask) ? QStringLiteral("Ben Ode") : QStringLiteral("Ana Lima"));
+    clsReports().DoReport(oRS, static_cast<::tRptType>(tRptType), rmExport, QStringLiteral("out"), tRptSubType, static_cast<::tExpType>(tExpType), QStringLiteral("Lab"));
+    const QString sPath = ReportsFolder() + QStringLiteral("/Lab/out") + clsReports::Extension(static_cast<::tExpType>(tExpType));
     QVERIFY(TookSavedNotice(sPath));
     QFile oFile(sPath);
     QVERIFY2(oFile.open(QIODevice::ReadOnly), qPrintable(sPath));
@@ -822,7 +823,7 @@ void tst_Reports::rtfAndWordReadBack()
     QVERIFY2(InOrder(sOurs, asInOrder, sMissing), qPrintable(sMissing + '\n' + sOurs));
     // The notes keep their bold word in the exported document, and the families they and the
     // template name: the report engine's stand-ins are for its own pages only.
-    if (tRptType == rtTask) {
+    if (tRptType == long(rtTask)) {
         QVERIFY(baRtf.contains("\\b"));
         QVERIFY(baRtf.contains("\\fcharset0 Arial;"));
         QVERIFY(!baRtf.contains("Liberation"));
@@ -1017,7 +1018,7 @@ void tst_Reports::longNotesFlowOntoMorePages()
         QSKIP("pdftotext (poppler-utils) is not installed");
     RecordSet& oRS =
         TaskWithNotes(RtfNotes(QStringLiteral("Arial"), QStringLiteral("Paragraph %1 of the long notes."), 120));
-    const QString sText = Pdf(oRS, rtTask, -1, QStringLiteral("Task_long_notes"));
+    const QString sText = Pdf(oRS, long(rtTask), -1, QStringLiteral("Task_long_notes"));
     QStringList asParagraphs;
     for (int i = 1; i <= 120; ++i)
         asParagraphs << QStringLiteral("Paragraph %1 of the long notes.").arg(i);
@@ -1136,7 +1137,7 @@ void tst_Reports::longListsRunOnWithHeadings()
                     QDate(2026, 4, 1).addDays(i)});
     RecordSet& oRS = Rows(rsSourceTasks, QStringLiteral("Bulk"));
     m_Db->Exec(QStringLiteral("DELETE FROM Tasks WHERE Source = 'Bulk'"));
-    const QString sText = Pdf(oRS, rtSource, -1, QStringLiteral("Source_long"));
+    const QString sText = Pdf(oRS, long(rtSource), -1, QStringLiteral("Source_long"));
     QStringList asInOrder{QStringLiteral("Project: Census")};
     for (int i = 1; i <= 90; ++i) {
         asInOrder << QStringLiteral("Row %1:").arg(i);
@@ -1259,8 +1260,8 @@ void tst_Reports::rtfHoldsEveryRowOnceInOrder()
     QFETCH(long, tExpType);
     QFETCH(bool, bLibreOffice);
     RecordSet& oRS = BulkTasks({{"Ana Lima", 70}, {"Ben Ode", 1}, {"Cy Pratt", 45}});
-    clsReports().DoReport(oRS, rtTaskMaster, rmExport, QStringLiteral("out"), -1, tExpType, QString());
-    const QString sPath = ReportsFolder() + QStringLiteral("/out") + clsReports::Extension(tExpType);
+    clsReports().DoReport(oRS, rtTaskMaster, rmExport, QStringLiteral("out"), -1, static_cast<::tExpType>(tExpType), QString());
+    const QString sPath = ReportsFolder() + QStringLiteral("/out") + clsReports::Extension(static_cast<::tExpType>(tExpType));
     QVERIFY(TookSavedNotice(sPath));
     QFile oFile(sPath);
     QVERIFY(oFile.open(QIODevice::ReadOnly));

@@ -701,8 +701,8 @@ void tst_TaskEditor::reportButtonsSaveThenReport()
     pForm->optExpType(option)->setChecked(true);
     QStringList vEvents;
     connect(pForm.get(), &frmTask::Save, pForm.get(), [&] { vEvents << QStringLiteral("Save"); });
-    connect(pForm.get(), &frmTask::Report, pForm.get(), [&](long lRecID, long tRptMode, long tExpType) {
-        vEvents << QStringLiteral("Report(%1,%2,%3)").arg(lRecID).arg(tRptMode).arg(tExpType);
+    connect(pForm.get(), &frmTask::Report, pForm.get(), [&](long lRecID, tRptMode eRptMode, tExpType eExpType) {
+        vEvents << QStringLiteral("Report(%1,%2,%3)").arg(lRecID).arg(long(eRptMode)).arg(long(eExpType));
     });
     pForm->show();
     QTest::mouseClick(pForm->cmdAction(button), Qt::LeftButton);

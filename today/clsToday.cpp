@@ -28,10 +28,6 @@
 
 namespace {
 
-constexpr long kAptReport = 3;
-constexpr long kTaskReport = 1;
-constexpr long kPrint = 2;
-
 QString TextOf(const QVariant& vValue)
 {
     return !vValue.isValid() || IsNull(vValue) ? QString() : vValue.toString();
@@ -453,19 +449,19 @@ void clsToday::mf_Today_PopUpMenu(long ePopMode, long eGridType)
         oProvider.Requery();
 }
 
-void clsToday::mf_Today_Report(long tRptType)
+void clsToday::mf_Today_Report(tRptType tRptType)
 {
     clsDataProvider* pProvider = nullptr;
     switch (tRptType) {
-    case 2: pProvider = mo_DP_Mng_Tasks.get(); break;
-    case 5: pProvider = mo_DP_Asg_Tasks.get(); break;
-    case 6: pProvider = mo_DPApts.get(); break;
+    case rtToday: pProvider = mo_DP_Mng_Tasks.get(); break;
+    case rtTodayAssigned: pProvider = mo_DP_Asg_Tasks.get(); break;
+    case rtAppointmentSummary: pProvider = mo_DPApts.get(); break;
     default: return;
     }
     if (!pProvider)
         return;
     const RecordSet& oRS = *pProvider->PrimaryRecordSet();
-    clsReports().DoReport(oRS, tRptType, kPrint, QString(), -1, -1, QString());
+    clsReports().DoReport(oRS, tRptType, rmPrint, QString(), -1, etNone, QString());
 }
 
 void clsToday::mf_Today_SortGrid(long eType, const QString& sCriteria)
@@ -597,7 +593,7 @@ void clsToday::mf_Appt_Report()
         return;
     std::unique_ptr<RecordSet> pCopy = mo_DPApts->PrimaryRecordSet()->Clone();
     pCopy->SetFilter(QStringLiteral("ID = ") + QString::number(mf_Appt->ID()));
-    clsReports().DoReport(*pCopy, kAptReport, kPrint, QString(), -1, -1, QString());
+    clsReports().DoReport(*pCopy, rtAppointment, rmPrint, QString(), -1, etNone, QString());
     pCopy->Close();
 }
 
@@ -614,7 +610,7 @@ void clsToday::mf_Task_Save()
     }
 }
 
-void clsToday::mf_Task_Report(long lRecID, long tRptMode, long tExpType)
+void clsToday::mf_Task_Report(long lRecID, tRptMode tRptMode, tExpType tExpType)
 {
     clsDataProvider* pProvider = m_lTaskOrigin == 1 ? mo_DP_Asg_Tasks.get() : mo_DP_Mng_Tasks.get();
     if (!pProvider)
@@ -627,7 +623,7 @@ void clsToday::mf_Task_Report(long lRecID, long tRptMode, long tExpType)
     const QString sAssigned = TextOf(pCopy->Value(QStringLiteral("Assigned")));
     const QString sName = TextOf(pCopy->Value(QStringLiteral("Project"))) + QStringLiteral(" Task Detail (")
                           + QString::number(lRecID) + QStringLiteral(") for ") + sAssigned;
-    clsReports().DoReport(*pCopy, kTaskReport, tRptMode, sName, -1, tExpType, sAssigned);
+    clsReports().DoReport(*pCopy, rtTask, tRptMode, sName, -1, tExpType, sAssigned);
     pCopy->Close();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/RefreshTarget.h"
+#include "reports/ReportKinds.h"
 #include "tasks/clsTask.h"
 
 #include <QDate>
@@ -72,7 +73,7 @@ private Q_SLOTS:
     void mf_Today_ModifyAppointment(long tMode);
     void mf_Today_ModifyTask(long tType, long tMode);
     void mf_Today_PopUpMenu(long ePopMode, long eGridType);
-    void mf_Today_Report(long tRptType);
+    void mf_Today_Report(tRptType tRptType);
     void mf_Today_SortGrid(long eType, const QString& sCriteria);
     void mf_Today_Unloaded();
     void mf_Today_ExportAppointments(long tRange);
@@ -80,7 +81,7 @@ private Q_SLOTS:
     void mf_Appt_Save();
     void mf_Appt_Report();
     void mf_Task_Save();
-    void mf_Task_Report(long lRecID, long tRptMode, long tExpType);
+    void mf_Task_Report(long lRecID, tRptMode tRptMode, tExpType tExpType);
     void mo_DPApts_MoveComplete(long lKey);
     void mo_DP_Mng_Tasks_MoveComplete(long lKey);
     void mo_DP_Asg_Tasks_MoveComplete(long lKey);

@@ -466,7 +466,7 @@ void frmToday::cmdAction_Click(int iIndex)
 
 void frmToday::cmdReport_Click(int iIndex)
 {
-    static constexpr long vKeys[3] = {2, 5, 6};
+    static constexpr tRptType vKeys[3] = {rtToday, rtTodayAssigned, rtAppointmentSummary};
     Q_EMIT Report(vKeys[iIndex]);
 }
 

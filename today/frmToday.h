@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/MdiChild.h"
+#include "reports/ReportKinds.h"
 
 #include <QDate>
 #include <functional>
@@ -73,7 +74,7 @@ Q_SIGNALS:
     void FilterTasks(long tType, long tValue);
     void ModifyTask(long tType, long tMode);
     void AptFiltered(long tAptMode, long tAptCat);
-    void Report(long tRptType);
+    void Report(tRptType tRptType);
     void SortGrid(long eType, const QString& sCriteria);
     void PopUpMenu(long ePopMode, long eGridType);
     // 0 the calendar's day, 1 its week, 2 a range to ask for.

@@ -60,7 +60,7 @@ void MeasureReports(const RecordSet& oRows, int cRepeat, std::vector<ResultRow>&
 {
     ReportTemplate oTemplate;
     QString sError;
-    if (!ReportTemplate::Load(clsProgConfig().GetTemplate(rtTaskMaster, -1), oTemplate, sError)) {
+    if (!ReportTemplate::Load(clsProgConfig().GetTemplate(long(rtTaskMaster), -1), oTemplate, sError)) {
         Say(sError);
         return;
     }
