@@ -148,5 +148,5 @@ bool CalendarExchange::Import(const QDate& dProposed, const RangeQuestion& fnAsk
         return false;
     }
     MsgBox::Show(QCoreApplication::translate("CalendarExchange", "Imported %1.\n%2").arg(Native(sPath), oReport.Summary()), MsgBox::Icon::Information);
-    return oReport.Added + oReport.Updated > 0;
+    return oReport.Added + oReport.Updated + oReport.Removed > 0;
 }

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void importAddsAndShows();
     void repeatingAsksForTheRange_data();
     void repeatingAsksForTheRange();
+    void cancelledOccurrenceLeavesTheGrid();
     void badFileChangesNothing_data();
     void badFileChangesNothing();
     void taskListExportsTheVisibleRows();
@@ -321,6 +322,31 @@ void tst_CalendarActions::importAddsAndShows()
     fToday.mnuCalendarItem(Import)->trigger();
     QCOMPARE(Appointments(), 8);
     QVERIFY(m_View.Boxes->Requests().at(0).Text.contains(QStringLiteral("Added 0, updated 0, unchanged 2")));
+}
+
+// An import that only removes rows shows at once too.
+void tst_CalendarActions::cancelledOccurrenceLeavesTheGrid()
+{
+    frmToday& fToday = OpenToday();
+    const QByteArray baSeries = Event("daily@other", "20010114T080000", "Daily check", "RRULE:FREQ=DAILY;COUNT=3\r\n");
+    const auto fnThreeDays = [](frmDateRange& fRange) {
+        fRange.SetRange(QDate(2001, 1, 14), QDate(2001, 1, 16));
+        fRange.cmdOK()->click();
+    };
+    OnRangeDialog(fnThreeDays);
+    m_sFileAnswer = WriteFile(QStringLiteral("series.ics"), Calendar(baSeries));
+    fToday.mnuCalendarItem(Import)->trigger();
+    QVERIFY(Column(fToday.grdAppointments(), 3).contains(QStringLiteral("Daily check")));
+
+    m_View.Boxes->Clear();
+    OnRangeDialog(fnThreeDays);
+    m_sFileAnswer = WriteFile(QStringLiteral("cancelled.ics"),
+                              Calendar(baSeries + Event("daily@other", "20010115T080000", "Daily check",
+                                                        "RECURRENCE-ID:20010115T080000\r\nSTATUS:CANCELLED\r\n")));
+    fToday.mnuCalendarItem(Import)->trigger();
+    QVERIFY2(m_View.Boxes->Texts().join(QLatin1Char('\n')).contains(QStringLiteral("Removed 1 cancelled")),
+             qPrintable(m_View.Boxes->Texts().join(QLatin1Char('\n'))));
+    QVERIFY(!Column(fToday.grdAppointments(), 3).contains(QStringLiteral("Daily check")));
 }
 
 void tst_CalendarActions::repeatingAsksForTheRange_data()
