@@ -482,13 +482,13 @@ bool clsToday::AskRange(const QString& sTitle, const QString& sPrompt, QDate& dF
     return true;
 }
 
-void clsToday::mf_Today_ExportAppointments(long tRange)
+void clsToday::mf_Today_ExportAppointments(frmToday::AptRange eRange)
 {
     if (!mf_Today)
         return;
     const QDate dDay = mf_Today->CalendarDate();
-    auto [dFrom, dTo] = tRange == 0 ? std::pair(dDay, dDay) : CalendarExchange::WeekOf(dDay);
-    if (tRange == 2
+    auto [dFrom, dTo] = eRange == frmToday::AptRange::Day ? std::pair(dDay, dDay) : CalendarExchange::WeekOf(dDay);
+    if (eRange == frmToday::AptRange::Chosen
         && !AskRange(tr("Export Range"), tr("Export the appointments of these days:"), dFrom,
                      dTo))
         return;

@@ -3,6 +3,7 @@
 #include "app/common/RefreshTarget.h"
 #include "reports/ReportKinds.h"
 #include "tasks/clsTask.h"
+#include "today/frmToday.h"
 
 #include <QDate>
 #include <QObject>
@@ -20,7 +21,6 @@ class clsPickList;
 class clsProgConfig;
 class frmAppointment;
 class frmTask;
-class frmToday;
 
 // The daily agenda: the Today window, its appointment and task providers, the filters, the
 // add, edit, delete and terminate requests, the two editors and the agenda's reports.
@@ -76,7 +76,7 @@ private Q_SLOTS:
     void mf_Today_Report(tRptType tRptType);
     void mf_Today_SortGrid(long eType, const QString& sCriteria);
     void mf_Today_Unloaded();
-    void mf_Today_ExportAppointments(long tRange);
+    void mf_Today_ExportAppointments(frmToday::AptRange eRange);
     void mf_Today_ImportCalendar();
     void mf_Appt_Save();
     void mf_Appt_Report();

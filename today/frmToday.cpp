@@ -222,7 +222,10 @@ void frmToday::BuildControls()
                                   this);
     m_mnuCalendar->setObjectName(QStringLiteral("mnuCalendar"));
     m_cmdCalendar->setMenu(m_mnuCalendar);
-    connect(m_mnuCalendar, &PopupMenu::Clicked, this, &frmToday::mnuCalendarItem_Click);
+    for (const AptRange eRange : {AptRange::Day, AptRange::Week, AptRange::Chosen})
+        connect(m_mnuCalendar->Entry(static_cast<int>(eRange)), &QAction::triggered, this,
+                [this, eRange] { Q_EMIT ExportAppointments(eRange); });
+    connect(m_mnuCalendar->Entry(3), &QAction::triggered, this, &frmToday::ImportCalendar);
 }
 
 void frmToday::BuildLayout()
@@ -534,14 +537,6 @@ void frmToday::mnuTaskEdit_Click(int iIndex)
         m_mnuPop->hide();
         break;
     }
-}
-
-void frmToday::mnuCalendarItem_Click(int iIndex)
-{
-    if (iIndex == 3)
-        Q_EMIT ImportCalendar();
-    else
-        Q_EMIT ExportAppointments(iIndex);
 }
 
 void frmToday::timApt_Timer()

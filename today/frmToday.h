@@ -68,6 +68,9 @@ public:
     PopupMenu* mnuCalendar() const { return m_mnuCalendar; }
     QAction* mnuCalendarItem(int iIndex) const;
 
+    // The days an appointment export covers.
+    enum class AptRange : int { Day, Week, Chosen };
+
 Q_SIGNALS:
     void Unloaded();
     void ModifyAppointment(long tMode);
@@ -78,7 +81,7 @@ Q_SIGNALS:
     void SortGrid(long eType, const QString& sCriteria);
     void PopUpMenu(long ePopMode, long eGridType);
     // 0 the calendar's day, 1 its week, 2 a range to ask for.
-    void ExportAppointments(long tRange);
+    void ExportAppointments(frmToday::AptRange eRange);
     void ImportCalendar();
 
 protected:
@@ -102,7 +105,6 @@ private Q_SLOTS:
     void grdTasks_MouseDown(bool bManager, short iButton, const QPoint& ptPosition);
     void mnuAptItem_Click(int iIndex);
     void mnuTaskEdit_Click(int iIndex);
-    void mnuCalendarItem_Click(int iIndex);
     void timApt_Timer();
 
 private:
