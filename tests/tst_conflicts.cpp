@@ -382,9 +382,11 @@ void tst_Conflicts::Trigger(Action eAction)
     switch (eAction) {
     case TerminateInList: m_Tasks->Window()->mnuTaskEdit(0)->trigger(); break;
     case DeleteInList: m_Tasks->Window()->mnuTaskEdit(2)->trigger(); break;
-    case TerminateInAgenda: Q_EMIT m_Today->Window()->PopUpMenu(0, 1); break;
-    case DeleteInAgenda: Q_EMIT m_Today->Window()->ModifyTask(1, 2); break;
-    case DeleteAppointment: Q_EMIT m_Today->Window()->ModifyAppointment(2); break;
+    case TerminateInAgenda:
+        Q_EMIT m_Today->Window()->PopUpMenu(frmToday::PopMode::Terminate, frmToday::TaskGrid::Assigned);
+        break;
+    case DeleteInAgenda: Q_EMIT m_Today->Window()->ModifyTask(frmToday::TaskGrid::Assigned, EditRequest::Delete); break;
+    case DeleteAppointment: Q_EMIT m_Today->Window()->ModifyAppointment(EditRequest::Delete); break;
     case Unarchive: m_Archive->Window()->mnuTask(0)->trigger(); break;
     case DeleteSelected: m_Archive->Window()->mnuTask(1)->trigger(); break;
     case DeleteAll: Q_EMIT m_Archive->Window()->MenuAction(2); break;

@@ -894,7 +894,7 @@ void tst_Today::editOnEmptyListBecomesAdd()
         sCaption = m_Today->AppointmentEditor()->windowTitle();
         sDate = m_Today->AppointmentEditor()->AptDate().toString();
     });
-    Q_EMIT fToday.ModifyAppointment(1);
+    Q_EMIT fToday.ModifyAppointment(EditRequest::Edit);
     QCOMPARE(sCaption, QStringLiteral("New Appointment"));
     // No date was double-clicked: the zero date.
     QCOMPARE(sDate, QStringLiteral("12/30/1899"));
@@ -953,7 +953,7 @@ void tst_Today::editAppointmentRoundTrip()
         oCursor.movePosition(QTextCursor::End);
         iWeight = oCursor.charFormat().fontWeight();
     });
-    Q_EMIT fToday.ModifyAppointment(1);
+    Q_EMIT fToday.ModifyAppointment(EditRequest::Edit);
     QCOMPARE(sAgain, QStringLiteral("Call with Brightside notes Mock-ups"));
     QCOMPARE(iWeight, int(QFont::Bold));
 }
@@ -988,7 +988,7 @@ void tst_Today::addAppointmentWithoutTime()
         pAppt->cboCategory()->setCurrentIndex(2);
         pAppt->cmdAction(0)->click();
     });
-    Q_EMIT fToday.ModifyAppointment(0);
+    Q_EMIT fToday.ModifyAppointment(EditRequest::Add);
     QCOMPARE(AppointmentCount(), 11);
     const long lID = long(m_Db->Scalar(QStringLiteral("SELECT MAX(ID) FROM Appointments")).toLongLong());
     QVERIFY(IsNull(AptField(lID, QStringLiteral("AptTime"))));
@@ -999,7 +999,7 @@ void tst_Today::addAppointmentWithoutTime()
     SelectRow(fToday.grdAppointments(), QStringLiteral("Sign for the parcel"), 3);
     QString sTime = QStringLiteral("?");
     OnModal([&] { sTime = m_Today->AppointmentEditor()->txtTime()->text(); });
-    Q_EMIT fToday.ModifyAppointment(1);
+    Q_EMIT fToday.ModifyAppointment(EditRequest::Edit);
     QCOMPARE(sTime, QString());
 }
 
@@ -1015,7 +1015,7 @@ void tst_Today::timeThatIsNoTimeIsReported()
         pAppt->cmdAction(3)->click();
         tMode = pAppt->Mode();
     });
-    Q_EMIT fToday.ModifyAppointment(0);
+    Q_EMIT fToday.ModifyAppointment(EditRequest::Add);
     QCOMPARE(m_Boxes->Requests().size(), 1);
     QVERIFY2(m_Boxes->Texts().first().contains(QStringLiteral("Multiple-step")), qPrintable(m_Boxes->Texts().first()));
     QCOMPARE(tMode, 0L);
@@ -1047,7 +1047,7 @@ void tst_Today::saveTwiceAddsOneThenUpdatesIt()
         pAppt->cmdAction(0)->click();
         lSecondID = pAppt->ID();
     });
-    Q_EMIT fToday.ModifyAppointment(0);
+    Q_EMIT fToday.ModifyAppointment(EditRequest::Add);
     QCOMPARE(AppointmentCount(), 11);
     const long lID = long(m_Db->Scalar(QStringLiteral("SELECT MAX(ID) FROM Appointments")).toLongLong());
     QCOMPARE(lFirstID, lID);
@@ -1074,7 +1074,7 @@ void tst_Today::closeAloneSavesNothing()
         m_Today->AppointmentEditor()->txtAppointment()->setText(QStringLiteral("Changed"));
         m_Today->AppointmentEditor()->cmdAction(1)->click();
     });
-    Q_EMIT fToday.ModifyAppointment(1);
+    Q_EMIT fToday.ModifyAppointment(EditRequest::Edit);
     QCOMPARE(AptField(m_Apt.value(QStringLiteral("Dentist")), QStringLiteral("Appointment")).toString(),
              QStringLiteral("Dentist"));
     QCOMPARE(AppointmentCount(), 10);
@@ -1118,7 +1118,7 @@ void tst_Today::failedSaveAndCloseKeepsTheEditor()
         bOpenAtEnd = pAppt->isVisible();
         cEndBoxes = m_Boxes->Requests().size();
     });
-    Q_EMIT fToday.ModifyAppointment(newRow ? 0 : 1);
+    Q_EMIT fToday.ModifyAppointment(newRow ? EditRequest::Add : EditRequest::Edit);
     QVERIFY(bOpenAfterFailure);
     QCOMPARE(sShown, sTyped);
     QCOMPARE(cFailureBoxes, 1);
@@ -1168,7 +1168,7 @@ void tst_Today::deleteAppointment()
     // Nothing left to delete: nothing is asked.
     Choose(fToday.optCategory(4));
     m_Boxes->Clear();
-    Q_EMIT fToday.ModifyAppointment(2);
+    Q_EMIT fToday.ModifyAppointment(EditRequest::Delete);
     QVERIFY(m_Boxes->Requests().isEmpty());
 }
 
@@ -1341,10 +1341,10 @@ void tst_Today::requestsOnEmptyGridDoNothing()
     QCOMPARE(MngTasks(), QStringList{});
     QCOMPARE(AsgTasks(), QStringList{});
     QSignalSpy oUpdated(m_Today.get(), &clsToday::TaskUpdated);
-    for (long tType : {0L, 1L}) {
-        Q_EMIT fToday.ModifyTask(tType, 1);
-        Q_EMIT fToday.ModifyTask(tType, 2);
-        Q_EMIT fToday.PopUpMenu(0, tType);
+    for (const frmToday::TaskGrid tType : {frmToday::TaskGrid::Manager, frmToday::TaskGrid::Assigned}) {
+        Q_EMIT fToday.ModifyTask(tType, EditRequest::Edit);
+        Q_EMIT fToday.ModifyTask(tType, EditRequest::Delete);
+        Q_EMIT fToday.PopUpMenu(frmToday::PopMode::Terminate, tType);
     }
     QVERIFY(!m_Today->TaskEditor());
     QVERIFY(m_Boxes->Requests().isEmpty());
@@ -1437,7 +1437,7 @@ void tst_Today::appointmentReportSavesThenPrints()
         m_Today->AppointmentEditor()->txtAppointment()->setText(QStringLiteral("Dentist, check-up"));
         m_Today->AppointmentEditor()->cmdAction(2)->click();
     });
-    Q_EMIT fToday.ModifyAppointment(1);
+    Q_EMIT fToday.ModifyAppointment(EditRequest::Edit);
     QCOMPARE(AptField(lID, QStringLiteral("Appointment")).toString(), QStringLiteral("Dentist, check-up"));
     QCOMPARE(m_Reports.size(), 1);
     const ReportCall& oCall = m_Reports.first();
@@ -1463,7 +1463,7 @@ void tst_Today::taskReportNamedAfterItsTask()
         pTask->cmdAction(3)->click();
         pTask->cmdAction(4)->click();
     });
-    Q_EMIT fToday.ModifyTask(1, 1);
+    Q_EMIT fToday.ModifyTask(frmToday::TaskGrid::Assigned, EditRequest::Edit);
     QCOMPARE(m_Reports.size(), 2);
     const QString sName = QStringLiteral("Zephyr Task Detail (%1) for Ana Lima").arg(lID);
     for (int i = 0; i < 2; ++i) {

@@ -28,6 +28,9 @@
 
 namespace {
 
+using AptMode = frmToday::AptMode;
+using TaskGrid = frmToday::TaskGrid;
+
 QString TextOf(const QVariant& vValue)
 {
     return !vValue.isValid() || IsNull(vValue) ? QString() : vValue.toString();
@@ -109,19 +112,19 @@ void clsToday::EditAppointment(long lID)
 {
     Show();
     if (mo_DPApts && FindRow(*mo_DPApts, lID))
-        mf_Today_ModifyAppointment(1);
+        mf_Today_ModifyAppointment(EditRequest::Edit);
 }
 
 void clsToday::EditTask(long lID)
 {
     Show();
-    for (long tType : {0L, 1L}) {
-        const std::shared_ptr<clsDataProvider>& pProvider = tType == 0 ? mo_DP_Mng_Tasks : mo_DP_Asg_Tasks;
+    for (const TaskGrid tType : {TaskGrid::Manager, TaskGrid::Assigned}) {
+        const std::shared_ptr<clsDataProvider>& pProvider = TaskProvider(tType);
         if (!pProvider || !FindRow(*pProvider, lID))
             continue;
-        mf_Today_ModifyTask(tType, 1);
+        mf_Today_ModifyTask(tType, EditRequest::Edit);
         // The window's filter again, when the row had to be looked for beyond it.
-        const QString& sFilter = tType == 0 ? m_sMngFilter : m_sAsgFilter;
+        const QString& sFilter = tType == TaskGrid::Manager ? m_sMngFilter : m_sAsgFilter;
         if (pProvider && pProvider->PrimaryRecordSet()->Filter() != sFilter)
             pProvider->Filter(sFilter);
         return;
@@ -180,19 +183,19 @@ void clsToday::BuildAgenda()
     mo_DPApts = OpenProvider(rsAppointments, QString());
     connect(mo_DPApts.get(), &clsDataProvider::MoveComplete, this, &clsToday::mo_DPApts_MoveComplete);
     BindGrid(mf_Today->grdAppointments(), *mo_DPApts);
-    mf_Today_AptFiltered(0, 0);
+    mf_Today_AptFiltered(AptMode::Today, 0);
 
-    mo_DP_Mng_Tasks = OpenProvider(rsOpenTasks, TaskFilter(0, 0));
+    mo_DP_Mng_Tasks = OpenProvider(rsOpenTasks, TaskFilter(TaskGrid::Manager, 0));
     connect(mo_DP_Mng_Tasks.get(), &clsDataProvider::MoveComplete, this, &clsToday::mo_DP_Mng_Tasks_MoveComplete);
     connect(mo_DP_Mng_Tasks.get(), &clsDataProvider::DataUpdated, this, &clsToday::mo_DP_Tasks_DataUpdated);
     BindGrid(mf_Today->grdMngTasks(), *mo_DP_Mng_Tasks);
-    mf_Today_FilterTasks(0, 0);
+    mf_Today_FilterTasks(TaskGrid::Manager, 0);
 
-    mo_DP_Asg_Tasks = OpenProvider(rsOpenTasksByAssigned, TaskFilter(1, 0));
+    mo_DP_Asg_Tasks = OpenProvider(rsOpenTasksByAssigned, TaskFilter(TaskGrid::Assigned, 0));
     connect(mo_DP_Asg_Tasks.get(), &clsDataProvider::MoveComplete, this, &clsToday::mo_DP_Asg_Tasks_MoveComplete);
     connect(mo_DP_Asg_Tasks.get(), &clsDataProvider::DataUpdated, this, &clsToday::mo_DP_Tasks_DataUpdated);
     BindGrid(mf_Today->grdAsgTasks(), *mo_DP_Asg_Tasks);
-    mf_Today_FilterTasks(1, 0);
+    mf_Today_FilterTasks(TaskGrid::Assigned, 0);
 }
 
 std::shared_ptr<clsDataProvider> clsToday::OpenProvider(long tdpRecSource, const QString& sFilter)
@@ -254,14 +257,16 @@ void clsToday::mf_Today_Activate()
         mf_Today->SetCaption(sCaption);
 }
 
-QString clsToday::AptFilter(long tAptMode, long tAptCat) const
+QString clsToday::AptFilter(AptMode tAptMode, long tAptCat) const
 {
     QString sFilter;
     switch (tAptMode) {
-    case 0: sFilter = QStringLiteral("AptDate = ") + JetSyntax::FormatDateLiteral(Today()); break;
-    case 1: sFilter = QStringLiteral("AptDate > #01/01/2001#"); break;
-    case 2: sFilter = QStringLiteral("AptDate <= ") + DayLiteral(Today().addDays(7)); break;
-    case 3: sFilter = QStringLiteral("AptDate = ") + DayLiteral(mf_Today ? mf_Today->SelectedDate() : QDate()); break;
+    case AptMode::Today: sFilter = QStringLiteral("AptDate = ") + JetSyntax::FormatDateLiteral(Today()); break;
+    case AptMode::AllDays: sFilter = QStringLiteral("AptDate > #01/01/2001#"); break;
+    case AptMode::Week: sFilter = QStringLiteral("AptDate <= ") + DayLiteral(Today().addDays(7)); break;
+    case AptMode::Selected:
+        sFilter = QStringLiteral("AptDate = ") + DayLiteral(mf_Today ? mf_Today->SelectedDate() : QDate());
+        break;
     default: return QString();
     }
     if (tAptCat != 0)
@@ -269,7 +274,7 @@ QString clsToday::AptFilter(long tAptMode, long tAptCat) const
     return sFilter;
 }
 
-void clsToday::mf_Today_AptFiltered(long tAptMode, long tAptCat)
+void clsToday::mf_Today_AptFiltered(AptMode tAptMode, long tAptCat)
 {
     const QString sFilter = AptFilter(tAptMode, tAptCat);
     if (sFilter.isNull())
@@ -293,10 +298,11 @@ void clsToday::mf_Today_AptFiltered(long tAptMode, long tAptCat)
     fnStep([this] { mo_DPApts->Sort(QStringLiteral("AptDate")); });
 }
 
-QString clsToday::TaskFilter(long tType, long tValue) const
+QString clsToday::TaskFilter(TaskGrid tType, long tValue) const
 {
     const QString sManager = JetSyntax::QuoteText(m_ProgConfig ? m_ProgConfig->GetManager() : QString());
-    const QString sAnd = tType == 0 ? QStringLiteral(" And Assigned = ") : QStringLiteral(" And Assigned <> ");
+    const QString sAnd =
+        tType == TaskGrid::Manager ? QStringLiteral(" And Assigned = ") : QStringLiteral(" And Assigned <> ");
     const auto fnDueBy = [&](int cDays) {
         const QDate dDue = Today().addDays(cDays);
         return QStringLiteral("Complete <= ") + (cDays == 0 ? JetSyntax::FormatDateLiteral(dDue) : DayLiteral(dDue))
@@ -309,16 +315,16 @@ QString clsToday::TaskFilter(long tType, long tValue) const
     if (tValue >= 8 && tValue <= 12)
         return fnDueBy(int(tValue) - 7);
     if (tValue == 6 || tValue == 13)
-        return (tType == 0 ? QStringLiteral("Assigned = ") : QStringLiteral("Assigned <> ")) + sManager;
+        return (tType == TaskGrid::Manager ? QStringLiteral("Assigned = ") : QStringLiteral("Assigned <> ")) + sManager;
     return QString();
 }
 
-void clsToday::mf_Today_FilterTasks(long tType, long tValue)
+void clsToday::mf_Today_FilterTasks(TaskGrid tType, long tValue)
 {
     const QString sFilter = TaskFilter(tType, tValue);
     if (sFilter.isNull())
         return;
-    if (tType == 0) {
+    if (tType == TaskGrid::Manager) {
         m_sMngFilter = sFilter;
         mo_DP_Mng_Tasks->Filter(m_sMngFilter);
     } else {
@@ -327,12 +333,12 @@ void clsToday::mf_Today_FilterTasks(long tType, long tValue)
     }
 }
 
-void clsToday::mf_Today_ModifyAppointment(long tMode)
+void clsToday::mf_Today_ModifyAppointment(EditRequest tMode)
 {
     if (!mf_Today || !mo_DPApts)
         return;
     RecordSet& oRS = *mo_DPApts->PrimaryRecordSet();
-    if (tMode == 2) {
+    if (tMode == EditRequest::Delete) {
         if (oRS.Eof())
             return;
         if (MsgBox::Show(tr("Confirm Appointment Deletion for ") + m_Apt.sText, MsgBox::Icon::Question,
@@ -343,18 +349,18 @@ void clsToday::mf_Today_ModifyAppointment(long tMode)
                  tr("Error deleting this appointment: %1")});
         return;
     }
-    if (tMode != 0 && tMode != 1)
+    if (tMode != EditRequest::Add && tMode != EditRequest::Edit)
         return;
     if (oRS.RecordCount() == 0 || oRS.Eof())
-        tMode = 0;
+        tMode = EditRequest::Add;
 
     auto pEditor = std::make_unique<frmAppointment>(mf_Today);
     mf_Appt = pEditor.get();
     connect(pEditor.get(), &frmAppointment::Save, this, &clsToday::mf_Appt_Save);
     connect(pEditor.get(), &frmAppointment::Report, this, &clsToday::mf_Appt_Report);
-    pEditor->SetMode(tMode);
+    pEditor->SetMode(long(tMode));
     m_PickList->LoadPickList(ListControl(pEditor->cboCategory()), plCategories);
-    if (tMode == 1) {
+    if (tMode == EditRequest::Edit) {
         pEditor->SetID(long(oRS.Value(QStringLiteral("ID")).toLongLong()));
         pEditor->SetAptDate(oRS.Value(QStringLiteral("AptDate")));
         pEditor->SetApt(oRS.Value(QStringLiteral("Appointment")));
@@ -377,22 +383,22 @@ void clsToday::mf_Today_ModifyAppointment(long tMode)
         mf_Today->grdAppointments()->Rebind();
 }
 
-void clsToday::mf_Today_ModifyTask(long tType, long tMode)
+void clsToday::mf_Today_ModifyTask(TaskGrid tType, EditRequest tMode)
 {
     if (!mf_Today)
         return;
-    m_lTaskOrigin = tType == 0 ? 0 : 1;
-    const bool bManager = tType == 0;
-    clsDataProvider& oProvider = bManager ? *mo_DP_Mng_Tasks : *mo_DP_Asg_Tasks;
+    m_TaskOrigin = tType;
+    const bool bManager = tType == TaskGrid::Manager;
+    clsDataProvider& oProvider = *TaskProvider(tType);
     switch (tMode) {
-    case 0:
-        ShowTaskForm(0, oProvider, bManager);
+    case EditRequest::Add:
+        ShowTaskForm(tMode, oProvider, bManager);
         break;
-    case 1:
+    case EditRequest::Edit:
         if (!oProvider.PrimaryRecordSet()->Eof())
-            ShowTaskForm(1, oProvider, bManager);
+            ShowTaskForm(tMode, oProvider, bManager);
         break;
-    case 2: {
+    case EditRequest::Delete: {
         if (oProvider.PrimaryRecordSet()->Eof())
             return;
         const QString& sDescription = bManager ? m_MngTask.sText : m_AsgTask.sText;
@@ -410,14 +416,14 @@ void clsToday::mf_Today_ModifyTask(long tType, long tMode)
     }
 }
 
-void clsToday::ShowTaskForm(long tMode, clsDataProvider& oProvider, bool bManager)
+void clsToday::ShowTaskForm(EditRequest tMode, clsDataProvider& oProvider, bool bManager)
 {
     auto pEditor = std::make_unique<frmTask>(mf_Today);
     mf_Task = pEditor.get();
     connect(pEditor.get(), &frmTask::Save, this, &clsToday::mf_Task_Save);
     connect(pEditor.get(), &frmTask::Report, this, &clsToday::mf_Task_Report);
     m_Task->InitTaskForm(*pEditor, *m_PickList, *m_DataService);
-    if (tMode == 1) {
+    if (tMode == EditRequest::Edit) {
         m_Task->LoadTaskForm(*pEditor, oProvider);
     } else {
         pEditor->SetCreated(Today());
@@ -430,17 +436,17 @@ void clsToday::ShowTaskForm(long tMode, clsDataProvider& oProvider, bool bManage
         else
             basMain::SelectComboItem(pEditor->cboResource(), 1);
     }
-    pEditor->SetMode(tMode);
+    pEditor->SetMode(long(tMode));
     pEditor->exec();
     pEditor.reset();
     mf_Task.clear();
 }
 
-void clsToday::mf_Today_PopUpMenu(long ePopMode, long eGridType)
+void clsToday::mf_Today_PopUpMenu(frmToday::PopMode ePopMode, TaskGrid eGridType)
 {
-    if (ePopMode != 0 || !mo_DP_Mng_Tasks)
+    if (ePopMode != frmToday::PopMode::Terminate || !mo_DP_Mng_Tasks)
         return;
-    clsDataProvider& oProvider = eGridType == 0 ? *mo_DP_Mng_Tasks : *mo_DP_Asg_Tasks;
+    clsDataProvider& oProvider = *TaskProvider(eGridType);
     RecordSet& oRS = *oProvider.PrimaryRecordSet();
     if (oRS.Eof())
         return;
@@ -464,9 +470,14 @@ void clsToday::mf_Today_Report(tRptType tRptType)
     clsReports().DoReport(oRS, tRptType, rmPrint, QString(), -1, etNone, QString());
 }
 
-void clsToday::mf_Today_SortGrid(long eType, const QString& sCriteria)
+const std::shared_ptr<clsDataProvider>& clsToday::TaskProvider(TaskGrid eGrid) const
 {
-    clsDataProvider* pProvider = eType == 0 ? mo_DP_Mng_Tasks.get() : mo_DP_Asg_Tasks.get();
+    return eGrid == TaskGrid::Manager ? mo_DP_Mng_Tasks : mo_DP_Asg_Tasks;
+}
+
+void clsToday::mf_Today_SortGrid(TaskGrid eType, const QString& sCriteria)
+{
+    const std::shared_ptr<clsDataProvider>& pProvider = TaskProvider(eType);
     if (pProvider)
         pProvider->Sort(sCriteria);
 }
@@ -601,7 +612,7 @@ void clsToday::mf_Task_Save()
 {
     if (!mf_Task || !mf_Today)
         return;
-    if (m_lTaskOrigin == 1) {
+    if (m_TaskOrigin == TaskGrid::Assigned) {
         m_Task->SaveTask(*mo_DP_Asg_Tasks, *mf_Task, mf_Today->grdAsgTasks());
         mo_DP_Mng_Tasks->Requery();
     } else {
@@ -612,7 +623,7 @@ void clsToday::mf_Task_Save()
 
 void clsToday::mf_Task_Report(long lRecID, tRptMode tRptMode, tExpType tExpType)
 {
-    clsDataProvider* pProvider = m_lTaskOrigin == 1 ? mo_DP_Asg_Tasks.get() : mo_DP_Mng_Tasks.get();
+    const std::shared_ptr<clsDataProvider>& pProvider = TaskProvider(m_TaskOrigin);
     if (!pProvider)
         return;
     std::unique_ptr<RecordSet> pCopy = pProvider->PrimaryRecordSet()->Clone();

@@ -68,13 +68,13 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     void mf_Today_Activate();
-    void mf_Today_AptFiltered(long tAptMode, long tAptCat);
-    void mf_Today_FilterTasks(long tType, long tValue);
-    void mf_Today_ModifyAppointment(long tMode);
-    void mf_Today_ModifyTask(long tType, long tMode);
-    void mf_Today_PopUpMenu(long ePopMode, long eGridType);
+    void mf_Today_AptFiltered(frmToday::AptMode tAptMode, long tAptCat);
+    void mf_Today_FilterTasks(frmToday::TaskGrid tType, long tValue);
+    void mf_Today_ModifyAppointment(EditRequest tMode);
+    void mf_Today_ModifyTask(frmToday::TaskGrid tType, EditRequest tMode);
+    void mf_Today_PopUpMenu(frmToday::PopMode ePopMode, frmToday::TaskGrid eGridType);
     void mf_Today_Report(tRptType tRptType);
-    void mf_Today_SortGrid(long eType, const QString& sCriteria);
+    void mf_Today_SortGrid(frmToday::TaskGrid eType, const QString& sCriteria);
     void mf_Today_Unloaded();
     void mf_Today_ExportAppointments(frmToday::AptRange eRange);
     void mf_Today_ImportCalendar();
@@ -101,10 +101,11 @@ private:
     static bool FindRow(clsDataProvider& oProvider, long lID);
     std::shared_ptr<clsDataProvider> OpenProvider(long tdpRecSource, const QString& sFilter);
     // The filter texts of the window's choices; a null text for a choice there is not.
-    QString AptFilter(long tAptMode, long tAptCat) const;
-    QString TaskFilter(long tType, long tValue) const;
+    QString AptFilter(frmToday::AptMode tAptMode, long tAptCat) const;
+    QString TaskFilter(frmToday::TaskGrid tType, long tValue) const;
+    const std::shared_ptr<clsDataProvider>& TaskProvider(frmToday::TaskGrid eGrid) const;
     static void BindGrid(DataGrid* grd, clsDataProvider& oProvider);
-    void ShowTaskForm(long tMode, clsDataProvider& oProvider, bool bManager);
+    void ShowTaskForm(EditRequest tMode, clsDataProvider& oProvider, bool bManager);
     bool WriteAppointment(RecordSet& oRS);
     void UnbindGrids();
     // The range dialog over the agenda, starting at dFrom-dTo; false when cancelled.
@@ -129,7 +130,7 @@ private:
     QString m_sMngFilter;
     QString m_sAsgFilter;
     QString m_sAptFilter;
-    long m_lTaskOrigin = 0;
+    frmToday::TaskGrid m_TaskOrigin = frmToday::TaskGrid::Manager;
     bool m_bRefreshPending = false;
     bool m_bAptRefreshPending = false;
 

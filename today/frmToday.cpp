@@ -136,7 +136,7 @@ void frmToday::BuildControls()
                                    Column(QT_TRANSLATE_NOOP("GridColumn", "Appointment"), "Appointment", 0)});
     m_grdAppointments->setAccessibleName(tr("Appointments"));
     m_grdAppointments->View()->setAccessibleName(tr("Appointments"));
-    connect(m_grdAppointments, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyAppointment(1); });
+    connect(m_grdAppointments, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyAppointment(EditRequest::Edit); });
     connect(m_grdAppointments, &DataGrid::KeyDown, this, &frmToday::grdAppointments_KeyDown);
     connect(m_grdAppointments, &DataGrid::MouseDown, this, &frmToday::grdAppointments_MouseDown);
 
@@ -154,16 +154,16 @@ void frmToday::BuildControls()
                                Column(QT_TRANSLATE_NOOP("GridColumn", "Project"), "Project", 1500), Column(QT_TRANSLATE_NOOP("GridColumn", "Source"), "Source", 1000),
                                Column(QT_TRANSLATE_NOOP("GridColumn", "Priority"), "Priority", 900)});
     m_grdAsgTasks->SetCaption(tr(kAsgSorted) + tr("Complete"));
-    connect(m_grdMngTasks, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyTask(0, 1); });
-    connect(m_grdAsgTasks, &DataGrid::DblClick, this, [this] { Q_EMIT ModifyTask(1, 1); });
     connect(m_grdMngTasks, &DataGrid::HeadClick, this, &frmToday::grdMngTasks_HeadClick);
     connect(m_grdAsgTasks, &DataGrid::HeadClick, this, &frmToday::grdAsgTasks_HeadClick);
-    connect(m_grdMngTasks, &DataGrid::KeyDown, this, [this](short iKeyCode, short) { grdTasks_KeyDown(0, iKeyCode); });
-    connect(m_grdAsgTasks, &DataGrid::KeyDown, this, [this](short iKeyCode, short) { grdTasks_KeyDown(1, iKeyCode); });
-    connect(m_grdMngTasks, &DataGrid::MouseDown, this,
-            [this](short iButton, short, const QPoint& pt) { grdTasks_MouseDown(true, iButton, pt); });
-    connect(m_grdAsgTasks, &DataGrid::MouseDown, this,
-            [this](short iButton, short, const QPoint& pt) { grdTasks_MouseDown(false, iButton, pt); });
+    for (const TaskGrid eGrid : {TaskGrid::Manager, TaskGrid::Assigned}) {
+        DataGrid* pGrid = TaskGridControl(eGrid);
+        connect(pGrid, &DataGrid::DblClick, this, [this, eGrid] { Q_EMIT ModifyTask(eGrid, EditRequest::Edit); });
+        connect(pGrid, &DataGrid::KeyDown, this,
+                [this, eGrid](short iKeyCode, short) { grdTasks_KeyDown(eGrid, iKeyCode); });
+        connect(pGrid, &DataGrid::MouseDown, this,
+                [this, eGrid](short iButton, short, const QPoint& pt) { grdTasks_MouseDown(eGrid, iButton, pt); });
+    }
 
     // One control array over both frames: 0-6 the manager's, 7-13 the assigned options.
     const QString vFrames[2] = {tr("Manager's Task Time Filter"),
@@ -190,9 +190,11 @@ void frmToday::BuildControls()
         connect(m_cmdReport[i], &QPushButton::clicked, this, [this, i] { cmdReport_Click(i); });
     }
     const QString vActions[2] = {tr("Add Mng Task"), tr("Add Asg Task")};
-    for (int i = 0; i < 2; ++i) {
+    for (const TaskGrid eGrid : {TaskGrid::Manager, TaskGrid::Assigned}) {
+        const int i = static_cast<int>(eGrid);
         m_cmdAction[i] = NewButton(QStringLiteral("cmdAction(%1)").arg(i), vActions[i], m_fraTasks);
-        connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
+        connect(m_cmdAction[i], &QPushButton::clicked, this,
+                [this, eGrid] { Q_EMIT ModifyTask(eGrid, EditRequest::Add); });
     }
     // The window's default button: Enter adds a manager's task (see keyPressEvent).
     m_cmdAction[0]->setDefault(true);
@@ -206,13 +208,22 @@ void frmToday::BuildControls()
                              {tr("Terminate"), tr("Edit"), tr("Delete"),
                               QStringLiteral("-"), tr("Cancel Menu")},
                              this);
-    connect(m_mnuPop, &PopupMenu::Clicked, this, &frmToday::mnuTaskEdit_Click);
+    connect(m_mnuPop->Entry(0), &QAction::triggered, this,
+            [this] { Q_EMIT PopUpMenu(PopMode::Terminate, m_PopupGrid); });
+    connect(m_mnuPop->Entry(1), &QAction::triggered, this,
+            [this] { Q_EMIT ModifyTask(m_PopupGrid, EditRequest::Edit); });
+    connect(m_mnuPop->Entry(2), &QAction::triggered, this,
+            [this] { Q_EMIT ModifyTask(m_PopupGrid, EditRequest::Delete); });
+    // "Cancel Menu" only closes the menu.
+    connect(m_mnuPop->Entry(4), &QAction::triggered, m_mnuPop, &QMenu::hide);
     m_mnuApt = new PopupMenu(tr("Appointment"), QStringLiteral("mnuAptItem"),
                              {tr("Edit"), tr("Delete"), QStringLiteral("-"),
                               tr("Cancel Menu")},
                              this);
     m_mnuApt->setObjectName(QStringLiteral("mnuApt"));
-    connect(m_mnuApt, &PopupMenu::Clicked, this, &frmToday::mnuAptItem_Click);
+    connect(m_mnuApt->Entry(0), &QAction::triggered, this, [this] { Q_EMIT ModifyAppointment(EditRequest::Edit); });
+    connect(m_mnuApt->Entry(1), &QAction::triggered, this, [this] { Q_EMIT ModifyAppointment(EditRequest::Delete); });
+    connect(m_mnuApt->Entry(3), &QAction::triggered, m_mnuApt, &QMenu::hide);
 
     // The exchange with other calendar programs, beside the appointments' report.
     m_cmdCalendar = NewButton(QStringLiteral("cmdCalendar"), QStringLiteral("iCalendar"), m_fraToday);
@@ -434,20 +445,20 @@ void frmToday::calAppointments_Click(QDate dDate)
         optAptFilter_Click(3);
         return;
     }
-    Q_EMIT AptFiltered(3, m_AptCategory);
+    Q_EMIT AptFiltered(AptMode::Selected, m_AptCategory);
 }
 
 void frmToday::calAppointments_DblClick(QDate dDate)
 {
     m_AddAptDate = dDate;
-    Q_EMIT ModifyAppointment(0);
+    Q_EMIT ModifyAppointment(EditRequest::Add);
 }
 
 void frmToday::optAptFilter_Click(int iIndex)
 {
     if (iIndex == 0)
         m_calAppointments->setSelectedDate(Today());
-    m_AptMode = iIndex;
+    m_AptMode = AptMode(iIndex);
     Q_EMIT AptFiltered(m_AptMode, m_AptCategory);
 }
 
@@ -459,12 +470,7 @@ void frmToday::optCategory_Click(int iIndex)
 
 void frmToday::optMngFilter_Click(int iIndex)
 {
-    Q_EMIT FilterTasks(iIndex > 6 ? 1 : 0, iIndex);
-}
-
-void frmToday::cmdAction_Click(int iIndex)
-{
-    Q_EMIT ModifyTask(iIndex, 0);
+    Q_EMIT FilterTasks(iIndex > 6 ? TaskGrid::Assigned : TaskGrid::Manager, iIndex);
 }
 
 void frmToday::cmdReport_Click(int iIndex)
@@ -477,7 +483,7 @@ void frmToday::grdAppointments_KeyDown(short iKeyCode, short iShift)
 {
     Q_UNUSED(iShift);
     if (iKeyCode == kDeleteKey)
-        Q_EMIT ModifyAppointment(2);
+        Q_EMIT ModifyAppointment(EditRequest::Delete);
 }
 
 void frmToday::grdAppointments_MouseDown(short iButton, short iShift, const QPoint& ptPosition)
@@ -489,54 +495,32 @@ void frmToday::grdAppointments_MouseDown(short iButton, short iShift, const QPoi
 
 void frmToday::grdMngTasks_HeadClick(short iColIndex)
 {
-    Q_EMIT SortGrid(0, m_grdMngTasks->ColumnDataField(iColIndex));
+    Q_EMIT SortGrid(TaskGrid::Manager, m_grdMngTasks->ColumnDataField(iColIndex));
     m_grdMngTasks->SetCaption(tr(kMngSorted) + m_grdMngTasks->ColumnCaption(iColIndex));
 }
 
 void frmToday::grdAsgTasks_HeadClick(short iColIndex)
 {
-    Q_EMIT SortGrid(1, m_grdAsgTasks->ColumnDataField(iColIndex));
+    Q_EMIT SortGrid(TaskGrid::Assigned, m_grdAsgTasks->ColumnDataField(iColIndex));
     m_grdAsgTasks->SetCaption(tr(kAsgSorted) + m_grdAsgTasks->ColumnCaption(iColIndex));
 }
 
-void frmToday::grdTasks_KeyDown(long tType, short iKeyCode)
+void frmToday::grdTasks_KeyDown(TaskGrid tType, short iKeyCode)
 {
     if (iKeyCode == kDeleteKey)
-        Q_EMIT ModifyTask(tType, 2);
+        Q_EMIT ModifyTask(tType, EditRequest::Delete);
 }
 
-void frmToday::grdTasks_MouseDown(bool bManager, short iButton, const QPoint& ptPosition)
+void frmToday::grdTasks_MouseDown(TaskGrid eGrid, short iButton, const QPoint& ptPosition)
 {
-    m_bPopupManager = bManager;
-    if (iButton == kRightButton) {
-        DataGrid* pGrid = bManager ? m_grdMngTasks : m_grdAsgTasks;
-        m_mnuPop->popup(pGrid->mapToGlobal(ptPosition));
-    }
+    m_PopupGrid = eGrid;
+    if (iButton == kRightButton)
+        m_mnuPop->popup(TaskGridControl(eGrid)->mapToGlobal(ptPosition));
 }
 
-void frmToday::mnuAptItem_Click(int iIndex)
+DataGrid* frmToday::TaskGridControl(TaskGrid eGrid) const
 {
-    switch (iIndex) {
-    case 0: Q_EMIT ModifyAppointment(1); break;
-    case 1: Q_EMIT ModifyAppointment(2); break;
-    default:
-        // "Cancel Menu" only closes the menu.
-        m_mnuApt->hide();
-        break;
-    }
-}
-
-void frmToday::mnuTaskEdit_Click(int iIndex)
-{
-    const long tGrid = m_bPopupManager ? 0 : 1;
-    switch (iIndex) {
-    case 0: Q_EMIT PopUpMenu(0, tGrid); break;
-    case 1: Q_EMIT ModifyTask(tGrid, 1); break;
-    case 2: Q_EMIT ModifyTask(tGrid, 2); break;
-    default:
-        m_mnuPop->hide();
-        break;
-    }
+    return eGrid == TaskGrid::Manager ? m_grdMngTasks : m_grdAsgTasks;
 }
 
 void frmToday::timApt_Timer()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/EditRequest.h"
 #include "app/common/MdiChild.h"
 #include "reports/ReportKinds.h"
 
@@ -70,16 +71,20 @@ public:
 
     // The days an appointment export covers.
     enum class AptRange : int { Day, Week, Chosen };
+    // The codes the events carry, with the numbers of the controller's tables.
+    enum class TaskGrid : int { Manager = 0, Assigned = 1 };
+    enum class AptMode : int { Today = 0, AllDays = 1, Week = 2, Selected = 3 };
+    enum class PopMode : int { Terminate = 0 };
 
 Q_SIGNALS:
     void Unloaded();
-    void ModifyAppointment(long tMode);
-    void FilterTasks(long tType, long tValue);
-    void ModifyTask(long tType, long tMode);
-    void AptFiltered(long tAptMode, long tAptCat);
+    void ModifyAppointment(EditRequest tMode);
+    void FilterTasks(frmToday::TaskGrid tType, long tValue);
+    void ModifyTask(frmToday::TaskGrid tType, EditRequest tMode);
+    void AptFiltered(frmToday::AptMode tAptMode, long tAptCat);
     void Report(tRptType tRptType);
-    void SortGrid(long eType, const QString& sCriteria);
-    void PopUpMenu(long ePopMode, long eGridType);
+    void SortGrid(frmToday::TaskGrid eType, const QString& sCriteria);
+    void PopUpMenu(frmToday::PopMode ePopMode, frmToday::TaskGrid eGridType);
     // 0 the calendar's day, 1 its week, 2 a range to ask for.
     void ExportAppointments(frmToday::AptRange eRange);
     void ImportCalendar();
@@ -95,21 +100,19 @@ private Q_SLOTS:
     void optAptFilter_Click(int iIndex);
     void optCategory_Click(int iIndex);
     void optMngFilter_Click(int iIndex);
-    void cmdAction_Click(int iIndex);
     void cmdReport_Click(int iIndex);
     void grdAppointments_KeyDown(short iKeyCode, short iShift);
     void grdAppointments_MouseDown(short iButton, short iShift, const QPoint& ptPosition);
     void grdMngTasks_HeadClick(short iColIndex);
     void grdAsgTasks_HeadClick(short iColIndex);
-    void grdTasks_KeyDown(long tType, short iKeyCode);
-    void grdTasks_MouseDown(bool bManager, short iButton, const QPoint& ptPosition);
-    void mnuAptItem_Click(int iIndex);
-    void mnuTaskEdit_Click(int iIndex);
+    void grdTasks_KeyDown(frmToday::TaskGrid tType, short iKeyCode);
+    void grdTasks_MouseDown(frmToday::TaskGrid eGrid, short iButton, const QPoint& ptPosition);
     void timApt_Timer();
 
 private:
     void BuildControls();
     void BuildLayout();
+    DataGrid* TaskGridControl(TaskGrid eGrid) const;
     void FitFrame();
     void PrepareDay();
     QDate Today() const;
@@ -142,7 +145,7 @@ private:
     QDate m_AddAptDate{1899, 12, 30};
     QDate m_SelectedDate{1899, 12, 30};
     QDate m_CurrentDay;
-    long m_AptMode = 0;
+    AptMode m_AptMode = AptMode::Today;
     long m_AptCategory = 0;
-    bool m_bPopupManager = true;
+    TaskGrid m_PopupGrid = TaskGrid::Manager;
 };

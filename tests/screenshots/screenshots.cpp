@@ -496,7 +496,7 @@ void tst_Screenshots::todayAppointmentEditor()
         bSaved = Save(fAppt.grab(), QStringLiteral("frmAppointment-demo.png"));
         fAppt.reject();
     });
-    Q_EMIT fToday.ModifyAppointment(1);
+    Q_EMIT fToday.ModifyAppointment(EditRequest::Edit);
     QVERIFY(bSaved);
 }
 
