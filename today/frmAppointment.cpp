@@ -84,8 +84,18 @@ frmAppointment::frmAppointment(QWidget* pParent)
         m_cmdAction[i] = basMain::Named(new QPushButton(vButtons[i], this), QStringLiteral("cmdAction(%1)").arg(i),
                                         vButtons[i]);
         m_cmdAction[i]->setAutoDefault(false);
-        connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
     }
+    // A save that failed leaves the dialog open with what was typed.
+    connect(m_cmdAction[0], &QPushButton::clicked, this, [this] {
+        if (RaiseSave())
+            accept();
+    });
+    connect(m_cmdAction[1], &QPushButton::clicked, this, &frmAppointment::reject);
+    connect(m_cmdAction[2], &QPushButton::clicked, this, [this] {
+        Q_EMIT Save();
+        Q_EMIT Report();
+    });
+    connect(m_cmdAction[3], &QPushButton::clicked, this, &frmAppointment::Save);
     // Enter saves and closes; Escape (the dialog's own handling) closes, as Close does.
     m_cmdAction[0]->setDefault(true);
     m_cmdAction[2]->setEnabled(false);
@@ -228,27 +238,4 @@ bool frmAppointment::RaiseSave()
     m_bSaved = false;
     Q_EMIT Save();
     return m_bSaved;
-}
-
-void frmAppointment::cmdAction_Click(int iIndex)
-{
-    switch (iIndex) {
-    case 0:
-        // A save that failed leaves the dialog open with what was typed.
-        if (RaiseSave())
-            accept();
-        break;
-    case 1:
-        reject();
-        break;
-    case 2:
-        Q_EMIT Save();
-        Q_EMIT Report();
-        break;
-    case 3:
-        Q_EMIT Save();
-        break;
-    default:
-        break;
-    }
 }

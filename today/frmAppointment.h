@@ -69,9 +69,6 @@ Q_SIGNALS:
     void Save();
     void Report();
 
-private Q_SLOTS:
-    void cmdAction_Click(int iIndex);
-
 private:
     void BuildLayout();
     // Raises Save; true when the controller reported the appointment stored.
