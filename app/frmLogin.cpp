@@ -69,9 +69,10 @@ frmLogin::frmLogin(QWidget* pParent)
         m_cmdAction[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
         m_cmdAction[i]->setAccessibleName(vButtons[i]);
         m_cmdAction[i]->setMinimumWidth(Twips::ToPixels(1100, logicalDpiX()));
-        connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
         pButtons->addWidget(m_cmdAction[i]);
     }
+    connect(m_cmdAction[0], &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(m_cmdAction[1], &QPushButton::clicked, this, &frmLogin::reject);
     // Enter presses OK; Escape (QDialog's own handling) rejects, as Cancel does.
     m_cmdAction[0]->setDefault(true);
     m_cmdAction[1]->setAutoDefault(false);
@@ -143,15 +144,8 @@ bool frmLogin::Connect()
     return true;
 }
 
-void frmLogin::cmdAction_Click(int iIndex)
+void frmLogin::cmdOK_Click()
 {
-    if (iIndex == 1) {
-        reject();
-        return;
-    }
-    if (iIndex != 0)
-        return;
-
     basMain::Hourglass oBusy;
     const quint64 cFaults = DatabaseFault::Count();
     if (!Connect()) {

@@ -39,7 +39,7 @@ public Q_SLOTS:
     void reject() override;
 
 private Q_SLOTS:
-    void cmdAction_Click(int iIndex);
+    void cmdOK_Click();
 
 private:
     void FillDsnList();
