@@ -365,13 +365,13 @@ void frmProject::cmdReport_Click()
 void frmProject::cmdTasks_Click()
 {
     if (mo_Tasks)
-        mo_Tasks->ModifyTask(0, m_ID);
+        mo_Tasks->ModifyTask(EditRequest::Add, m_ID);
 }
 
 void frmProject::grdTasks_DblClick()
 {
     if (mo_Tasks)
-        mo_Tasks->ModifyTask(1, m_ID);
+        mo_Tasks->ModifyTask(EditRequest::Edit, m_ID);
 }
 
 void frmProject::grdTasks_HeadClick(short iColIndex)
@@ -407,7 +407,7 @@ void frmProject::mnuTaskEdit_Click(int iIndex)
     }
     switch (iIndex) {
     case tmTerminate: mo_Tasks->TerminateTask(); break;
-    case tmEdit: mo_Tasks->ModifyTask(1, m_ID); break;
+    case tmEdit: mo_Tasks->ModifyTask(EditRequest::Edit, m_ID); break;
     case tmDelete: mo_Tasks->DeleteTask(); break;
     default:
         // "Cancel Menu" only closes the menu.

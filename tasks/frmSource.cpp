@@ -141,7 +141,7 @@ void frmSource::cmdAction_Click(int iIndex)
     switch (iIndex) {
     case 0:
         if (mo_Tasks)
-            mo_Tasks->ModifyTask(0, 0);
+            mo_Tasks->ModifyTask(EditRequest::Add, 0);
         break;
     case 1:
         if (mo_Tasks && mo_Tasks->TaskData())
@@ -157,7 +157,7 @@ void frmSource::cmdAction_Click(int iIndex)
 void frmSource::grdTasks_DblClick()
 {
     if (mo_Tasks)
-        mo_Tasks->ModifyTask(1, 0);
+        mo_Tasks->ModifyTask(EditRequest::Edit, 0);
 }
 
 void frmSource::grdTasks_HeadClick(short iColIndex)

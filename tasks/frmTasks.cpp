@@ -280,7 +280,7 @@ void frmTasks::cboResource_Click()
 void frmTasks::cmdAction_Click(int iIndex)
 {
     // 0 add a task, 3 archive the terminated tasks.
-    Q_EMIT Modify(iIndex == 0 ? 0 : 3);
+    Q_EMIT Modify(iIndex == 0 ? EditRequest::Add : EditRequest::Archive);
 }
 
 void frmTasks::cmdReport_Click(int iIndex)
@@ -304,7 +304,7 @@ void frmTasks::cmdReport_Click(int iIndex)
 
 void frmTasks::grdTasks_DblClick()
 {
-    Q_EMIT Modify(1);
+    Q_EMIT Modify(EditRequest::Edit);
 }
 
 void frmTasks::grdTasks_HeadClick(short iColIndex)
@@ -317,7 +317,7 @@ void frmTasks::grdTasks_KeyDown(short iKeyCode, short iShift)
 {
     Q_UNUSED(iShift);
     if (iKeyCode == kDeleteKey)
-        Q_EMIT Modify(2);
+        Q_EMIT Modify(EditRequest::Delete);
 }
 
 void frmTasks::grdTasks_MouseDown(short iButton, short iShift, const QPoint& ptPosition)
@@ -331,8 +331,8 @@ void frmTasks::mnuTaskEdit_Click(int iIndex)
 {
     switch (iIndex) {
     case tmTerminate: Q_EMIT TerminateTask(); break;
-    case tmEdit: Q_EMIT Modify(1); break;
-    case tmDelete: Q_EMIT Modify(2); break;
+    case tmEdit: Q_EMIT Modify(EditRequest::Edit); break;
+    case tmDelete: Q_EMIT Modify(EditRequest::Delete); break;
     default:
         // "Cancel Menu" only closes the menu.
         m_mnuPop->hide();

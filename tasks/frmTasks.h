@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/EditRequest.h"
 #include "app/common/MdiChild.h"
 #include "app/common/PopupMenu.h"
 #include "reports/ReportKinds.h"
@@ -45,7 +46,7 @@ public:
     QAction* mnuTaskEdit(int iIndex) const { return m_mnuPop->Entry(iIndex); }
 
 Q_SIGNALS:
-    void Modify(long tMode);
+    void Modify(EditRequest eRequest);
     void Unloaded();
     void SortGrid(const QString& sCriteria);
     void ResourceLoaded(const QString& sCriteria);
