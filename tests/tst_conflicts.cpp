@@ -388,7 +388,7 @@ void tst_Conflicts::Trigger(Action eAction)
     case Unarchive: m_Archive->Window()->mnuTask(0)->trigger(); break;
     case DeleteSelected: m_Archive->Window()->mnuTask(1)->trigger(); break;
     case DeleteAll: Q_EMIT m_Archive->Window()->MenuAction(2); break;
-    case DeleteProject: Q_EMIT m_Projects->ListWindow()->Modify(2); break;
+    case DeleteProject: Q_EMIT m_Projects->ListWindow()->Modify(EditRequest::Delete); break;
     }
 }
 
