@@ -57,9 +57,9 @@ void frmArchive::grdArchive_MouseDown(short iButton, short iShift, const QPoint&
 void frmArchive::mnuTask_Click(int iIndex)
 {
     switch (iIndex) {
-    case 0: Q_EMIT MenuAction(0); break;
-    case 1: Q_EMIT MenuAction(1); break;
-    case 3: Q_EMIT MenuAction(2); break;
+    case 0: Q_EMIT MenuAction(ArchiveMode::Unarchive); break;
+    case 1: Q_EMIT MenuAction(ArchiveMode::DeleteSelected); break;
+    case 3: Q_EMIT MenuAction(ArchiveMode::DeleteAll); break;
     default:
         // "Cancel Menu" only closes the menu.
         m_mnuPop->hide();
