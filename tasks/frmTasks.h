@@ -63,13 +63,10 @@ protected:
 private Q_SLOTS:
     void ChkNoFilter_Click();
     void cboResource_Click();
-    void cmdAction_Click(int iIndex);
-    void cmdReport_Click(int iIndex);
     void grdTasks_DblClick();
     void grdTasks_HeadClick(short iColIndex);
     void grdTasks_KeyDown(short iKeyCode, short iShift);
     void grdTasks_MouseDown(short iButton, short iShift, const QPoint& ptPosition);
-    void mnuTaskEdit_Click(int iIndex);
 
 private:
     void BuildFilter();
@@ -79,6 +76,8 @@ private:
     void BuildPanel();
     void SetReportFrame(bool bMaster);
     QPushButton* NewReportButton(int iIndex, const QString& sCaption, QWidget* pFrame);
+    void RequestMasterReport(tRptMode eRptMode);
+    void RequestAssgnReport(tRptMode eRptMode);
 
     QWidget* m_picControl = nullptr;
     QGroupBox* m_fraFilter = nullptr;
