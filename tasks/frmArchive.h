@@ -33,7 +33,6 @@ protected:
 
 private Q_SLOTS:
     void grdArchive_MouseDown(short iButton, short iShift, const QPoint& ptPosition);
-    void mnuTask_Click(int iIndex);
 
 private:
     DataGrid* m_grdArchive = nullptr;
