@@ -287,7 +287,7 @@ void clsApplication::ShowSources()
         mo_Sources = std::make_shared<clsSource>();
         mo_Sources->Init(m_PickList, m_DataService, m_ProgConfig);
     }
-    mo_Sources->Show(1, QString());
+    mo_Sources->Show(clsSource::ShowMode::SourceEditor, QString());
 }
 
 void clsApplication::ShowAgent()
@@ -433,7 +433,7 @@ void clsApplication::mf_Parent_LoadSource(const QString& sSource)
     });
     RunStep(sRoutine, [&] {
         if (const auto oStored = m_SourceWindows.Find(sSource))
-            oStored->Show(0, sSource);
+            oStored->Show(clsSource::ShowMode::SourceTasks, sSource);
     });
 }
 

@@ -61,8 +61,9 @@ frmAgent::frmAgent() : MdiChild(QStringLiteral("frmAgent"), tr("Agent"))
         m_cmdAction[i] = new QPushButton(QString::fromLatin1(aszActions[i]), this);
         m_cmdAction[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
         m_cmdAction[i]->setAccessibleName(m_cmdAction[i]->text());
-        connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
     }
+    connect(m_cmdAction[0], &QPushButton::clicked, this, &frmAgent::Introduce);
+    connect(m_cmdAction[1], &QPushButton::clicked, this, &frmAgent::ReadAgenda);
     m_cmdAction[1]->setDefault(true);
 
     m_lblError = new QLabel(tr("Error display invisible at run time."), this);
@@ -150,12 +151,8 @@ void frmAgent::keyPressEvent(QKeyEvent* pEvent)
     MdiChild::keyPressEvent(pEvent);
 }
 
-void frmAgent::cmdAction_Click(int iIndex)
+void frmAgent::Introduce()
 {
-    if (iIndex == 1) {
-        ReadAgenda();
-        return;
-    }
     try {
         m_ttsMouth->Speak(tr("Hello, I am the creator of this fine piece of software, and my agent will help you."));
     } catch (const AppError&) {

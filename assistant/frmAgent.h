@@ -40,12 +40,12 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
 
 private Q_SLOTS:
-    void cmdAction_Click(int iIndex);
     void ttsMouth_AudioStart(long lHi, long lLo);
     void ttsMouth_AudioStop(long lHi, long lLo);
 
 private:
     void Form_Load();
+    void Introduce();
     void ReadAgenda();
     // Stops the mouth and lets the agent go.
     void ReleaseSpeech();

@@ -167,11 +167,11 @@ void clsProjects::mf_Projects_Unloaded()
     }
 }
 
-void clsProjects::mf_Projects_Modify(long tMode)
+void clsProjects::mf_Projects_Modify(EditRequest eRequest)
 {
-    switch (tMode) {
-    case 0: AddProject(); break;
-    case 2: DeleteProject(); break;
+    switch (eRequest) {
+    case EditRequest::Add: AddProject(); break;
+    case EditRequest::Delete: DeleteProject(); break;
     default: break;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/EditRequest.h"
 #include "app/common/ProjectListTarget.h"
 #include "app/common/UpdateType.h"
 
@@ -46,7 +47,7 @@ Q_SIGNALS:
     void ProjectUpdated(UpdateType tUpdType);
 
 private Q_SLOTS:
-    void mf_Projects_Modify(long tMode);
+    void mf_Projects_Modify(EditRequest eRequest);
     void mf_Projects_Unloaded();
     void mf_Projects_Activate();
     void mf_Projects_Report();

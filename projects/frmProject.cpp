@@ -12,6 +12,7 @@
 #include "tasks/StatusFilterRow.h"
 #include "tasks/clsTasks.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -29,8 +30,6 @@ constexpr int kWidthTwips = 11010;
 constexpr int kHeightTwips = 9120;
 constexpr short kDeleteKey = 46;
 
-enum TaskMenu { tmTerminate = 0, tmEdit = 1, tmDelete = 2 };
-
 QLabel* NewLabel(int iIndex, const QString& sCaption)
 {
     return basMain::Named(new QLabel(sCaption), QStringLiteral("lblStatic(%1)").arg(iIndex), sCaption);
@@ -46,7 +45,13 @@ frmProject::frmProject() : MdiChild(QStringLiteral("frmProject"), tr("New Projec
                              {tr("Terminate"), tr("Edit"), tr("Delete"),
                               QStringLiteral("-"), tr("Cancel Menu")},
                              this);
-    connect(m_mnuPop, &PopupMenu::Clicked, this, &frmProject::mnuTaskEdit_Click);
+    // Before the first save there is no task list to act on.
+    connect(m_mnuPop->Entry(0), &QAction::triggered, this, [this] { if (mo_Tasks) mo_Tasks->TerminateTask(); });
+    connect(m_mnuPop->Entry(1), &QAction::triggered, this,
+            [this] { if (mo_Tasks) mo_Tasks->ModifyTask(EditRequest::Edit, m_ID); });
+    connect(m_mnuPop->Entry(2), &QAction::triggered, this, [this] { if (mo_Tasks) mo_Tasks->DeleteTask(); });
+    // "Cancel Menu" only closes the menu.
+    connect(m_mnuPop->Entry(4), &QAction::triggered, m_mnuPop, &QMenu::hide);
     Place(kWidthTwips, kHeightTwips, AllButtonHints);
 }
 
@@ -365,13 +370,13 @@ void frmProject::cmdReport_Click()
 void frmProject::cmdTasks_Click()
 {
     if (mo_Tasks)
-        mo_Tasks->ModifyTask(0, m_ID);
+        mo_Tasks->ModifyTask(EditRequest::Add, m_ID);
 }
 
 void frmProject::grdTasks_DblClick()
 {
     if (mo_Tasks)
-        mo_Tasks->ModifyTask(1, m_ID);
+        mo_Tasks->ModifyTask(EditRequest::Edit, m_ID);
 }
 
 void frmProject::grdTasks_HeadClick(short iColIndex)
@@ -396,22 +401,4 @@ void frmProject::grdTasks_MouseDown(short iButton, short iShift, const QPoint& p
     Q_UNUSED(iShift);
     if (iButton == 2)
         m_mnuPop->popup(m_grdTasks->mapToGlobal(ptPosition));
-}
-
-void frmProject::mnuTaskEdit_Click(int iIndex)
-{
-    // Before the first save there is no task list to act on.
-    if (!mo_Tasks) {
-        m_mnuPop->hide();
-        return;
-    }
-    switch (iIndex) {
-    case tmTerminate: mo_Tasks->TerminateTask(); break;
-    case tmEdit: mo_Tasks->ModifyTask(1, m_ID); break;
-    case tmDelete: mo_Tasks->DeleteTask(); break;
-    default:
-        // "Cancel Menu" only closes the menu.
-        m_mnuPop->hide();
-        break;
-    }
 }

@@ -93,7 +93,6 @@ private Q_SLOTS:
     void grdTasks_HeadClick(short iColIndex);
     void grdTasks_KeyDown(short iKeyCode, short iShift);
     void grdTasks_MouseDown(short iButton, short iShift, const QPoint& ptPosition);
-    void mnuTaskEdit_Click(int iIndex);
     void mo_Tasks_TaskUpdated();
 
 private:

@@ -35,7 +35,7 @@ frmProjects::frmProjects() : MdiChild(QStringLiteral("frmProjects"), tr("Project
     const QString vActions[2] = {tr("Add Project"), tr("Report")};
     for (int i = 0; i < 2; ++i)
         m_cmdAction[i] = basMain::Named(new QPushButton(vActions[i]), QStringLiteral("cmdAction(%1)").arg(i), vActions[i]);
-    connect(m_cmdAction[0], &QPushButton::clicked, this, [this] { Q_EMIT Modify(0); });
+    connect(m_cmdAction[0], &QPushButton::clicked, this, [this] { Q_EMIT Modify(EditRequest::Add); });
     connect(m_cmdAction[1], &QPushButton::clicked, this, &frmProjects::Report);
     const QString sHint = tr("Select a row and press DEL to remove a project and all associated tasks.");
     m_lblStatic = basMain::Named(new QLabel(sHint), QStringLiteral("lblStatic"), sHint);
@@ -63,5 +63,5 @@ void frmProjects::grdProjects_KeyDown(short iKeyCode, short iShift)
 {
     Q_UNUSED(iShift);
     if (iKeyCode == kDeleteKey)
-        Q_EMIT Modify(2);
+        Q_EMIT Modify(EditRequest::Delete);
 }

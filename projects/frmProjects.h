@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/EditRequest.h"
 #include "app/common/MdiChild.h"
 
 class DataGrid;
@@ -20,8 +21,8 @@ public:
     QLabel* lblStatic() const { return m_lblStatic; }
 
 Q_SIGNALS:
-    // 0 a new project, 2 delete the current one.
-    void Modify(long tMode);
+    // Add a new project, Delete the current one.
+    void Modify(EditRequest eRequest);
     void Unloaded();
     void Report();
 

@@ -8,12 +8,6 @@
 #include "data/clsDataService.h"
 #include "tasks/frmArchive.h"
 
-namespace {
-
-enum ArchiveMode : long { amUnarchive = 0, amDeleteSelected = 1, amDeleteAll = 2 };
-
-}
-
 clsArchive::clsArchive() = default;
 
 clsArchive::~clsArchive()
@@ -95,12 +89,12 @@ void clsArchive::mf_Archive_Activate()
         mf_Archive->SetCaption(sCaption);
 }
 
-void clsArchive::mf_Archive_MenuAction(long eArchiveMode)
+void clsArchive::mf_Archive_MenuAction(frmArchive::ArchiveMode eArchiveMode)
 {
     if (!mo_DataProvider)
         return;
     switch (eArchiveMode) {
-    case amUnarchive: {
+    case frmArchive::ArchiveMode::Unarchive: {
         const bool bDone = m_DataService->UnarchiveTask(*mo_DataProvider);
         if (!bDone)
             MsgBox::Show(tr("Error unarchiving this task."), MsgBox::Icon::Error);
@@ -109,10 +103,10 @@ void clsArchive::mf_Archive_MenuAction(long eArchiveMode)
             Q_EMIT Unarchived();
         break;
     }
-    case amDeleteSelected:
+    case frmArchive::ArchiveMode::DeleteSelected:
         m_DataService->DeleteArchivedTask(*mo_DataProvider);
         break;
-    case amDeleteAll: {
+    case frmArchive::ArchiveMode::DeleteAll: {
         // Each row is deleted as read: a large archive takes a while. The busy pointer lets
         // pending events run, and the window may close meanwhile.
         basMain::Hourglass oBusy;
@@ -122,7 +116,5 @@ void clsArchive::mf_Archive_MenuAction(long eArchiveMode)
         mo_DataProvider->Reread();
         break;
     }
-    default:
-        break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/RefreshTarget.h"
+#include "tasks/frmArchive.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,6 @@ class clsDataProvider;
 class clsDataService;
 class clsPickList;
 class clsProgConfig;
-class frmArchive;
 
 // The archive view: shows the archived tasks, brings one back, deletes one or all.
 class clsArchive : public QObject, public RefreshTarget
@@ -41,7 +41,7 @@ Q_SIGNALS:
 private Q_SLOTS:
     void mf_Archive_Unloaded();
     void mf_Archive_Activate();
-    void mf_Archive_MenuAction(long eArchiveMode);
+    void mf_Archive_MenuAction(frmArchive::ArchiveMode eArchiveMode);
 
 private:
     void BuildWindow();

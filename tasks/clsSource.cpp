@@ -23,12 +23,11 @@ void clsSource::Refresh()
     m_bRefreshPending = true;
 }
 
-void clsSource::Show(long tMode, const QString& sSource)
+void clsSource::Show(ShowMode eMode, const QString& sSource)
 {
-    switch (tMode) {
-    case 0: OpenSourceWindow(sSource); break;
-    case 1: ShowSourceEditor(); break;
-    default: break;
+    switch (eMode) {
+    case ShowMode::SourceTasks: OpenSourceWindow(sSource); break;
+    case ShowMode::SourceEditor: ShowSourceEditor(); break;
     }
 }
 

@@ -20,11 +20,13 @@ class clsSource : public QObject, public RefreshTarget
     Q_OBJECT
 
 public:
+    // What Show opens: a new window of the source's tasks, or the source editor.
+    enum class ShowMode : int { SourceTasks = 0, SourceEditor = 1 };
+
     void Init(std::shared_ptr<clsPickList> oPickList, std::shared_ptr<clsDataService> oDataService,
               std::shared_ptr<clsProgConfig> oProgConfig);
     void Refresh() override;
-    // 0 a new window of the source's tasks, 1 the source editor; other modes do nothing.
-    void Show(long tMode, const QString& sSource);
+    void Show(ShowMode eMode, const QString& sSource);
 
     bool RefreshPending() const { return m_bRefreshPending; }
     // The window opened last, while it is open.

@@ -216,17 +216,17 @@ void clsTasks::ArchiveTerminated()
     Q_EMIT TaskUpdated();
 }
 
-void clsTasks::ModifyTask(long tMode, long lProjID)
+void clsTasks::ModifyTask(EditRequest eRequest, long lProjID)
 {
     // Editing needs a current row: none on an empty list or past its end.
-    if (!mo_DataProvider || (tMode == 1 && !HasCurrentRow()))
+    if (!mo_DataProvider || (eRequest == EditRequest::Edit && !HasCurrentRow()))
         return;
     auto* pEditor = new frmTask(m_Grid ? m_Grid->window() : nullptr);
     mf_Task = pEditor;
     connect(pEditor, &frmTask::Save, this, &clsTasks::mf_Task_Save);
     connect(pEditor, &frmTask::Report, this, &clsTasks::mf_Task_Report);
     m_Task.InitTaskForm(*pEditor, *m_PickList, *m_DataService);
-    if (tMode == 1) {
+    if (eRequest == EditRequest::Edit) {
         m_Task.LoadTaskForm(*pEditor, *mo_DataProvider);
         basMain::SelectComboItem(pEditor->cboProject(), qlonglong(lProjID));
     } else {
@@ -238,7 +238,7 @@ void clsTasks::ModifyTask(long tMode, long lProjID)
         if (!m_ResourceKey.isEmpty())
             basMain::SelectComboItem(pEditor->cboResource(), m_ResourceKey);
     }
-    pEditor->SetMode(tMode);
+    pEditor->SetMode(long(eRequest));
     pEditor->exec();
     mf_Task = nullptr;
     delete pEditor;
@@ -283,14 +283,13 @@ void clsTasks::AnnounceTaskChange()
         pHub->UpdateProgram(UpdateType::SourceTasksSaved);
 }
 
-void clsTasks::mf_Tasks_Modify(long tMode)
+void clsTasks::mf_Tasks_Modify(EditRequest eRequest)
 {
-    switch (tMode) {
-    case 0: ModifyTask(0, 0); break;
-    case 1: ModifyTask(1, 0); break;
-    case 2: DeleteTask(); break;
-    case 3: ArchiveTerminated(); break;
-    default: break;
+    switch (eRequest) {
+    case EditRequest::Add: ModifyTask(EditRequest::Add, 0); break;
+    case EditRequest::Edit: ModifyTask(EditRequest::Edit, 0); break;
+    case EditRequest::Delete: DeleteTask(); break;
+    case EditRequest::Archive: ArchiveTerminated(); break;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/EditRequest.h"
 #include "app/common/RefreshTarget.h"
 #include "reports/ReportKinds.h"
 #include "tasks/clsTask.h"
@@ -36,7 +37,7 @@ public:
     void FilterTaskStatus(const QString& sCriteria);
     void RefreshProvider();
     void LoadTaskGrid();
-    void ModifyTask(long tMode, long lProjID);
+    void ModifyTask(EditRequest eRequest, long lProjID);
     void Refresh() override;
     void Show(const QString& sResource);
     // The configuration is not used; the grid is that of another window, or none.
@@ -57,7 +58,7 @@ Q_SIGNALS:
     void TaskUpdated();
 
 private Q_SLOTS:
-    void mf_Tasks_Modify(long tMode);
+    void mf_Tasks_Modify(EditRequest eRequest);
     void mf_Tasks_Unloaded();
     void mf_Tasks_SortGrid(const QString& sCriteria);
     void mf_Tasks_Activate();

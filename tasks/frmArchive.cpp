@@ -3,6 +3,7 @@
 #include "app/common/PopupMenu.h"
 #include "data/DataGrid.h"
 
+#include <QAction>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,7 +38,11 @@ frmArchive::frmArchive() : MdiChild(QStringLiteral("frmArchive"), tr("Archived T
                               QStringLiteral("-"), tr("Delete All"), QStringLiteral("-"),
                               tr("Cancel Menu")},
                              this);
-    connect(m_mnuPop, &PopupMenu::Clicked, this, &frmArchive::mnuTask_Click);
+    connect(m_mnuPop->Entry(0), &QAction::triggered, this, [this] { Q_EMIT MenuAction(ArchiveMode::Unarchive); });
+    connect(m_mnuPop->Entry(1), &QAction::triggered, this, [this] { Q_EMIT MenuAction(ArchiveMode::DeleteSelected); });
+    connect(m_mnuPop->Entry(3), &QAction::triggered, this, [this] { Q_EMIT MenuAction(ArchiveMode::DeleteAll); });
+    // "Cancel Menu" only closes the menu.
+    connect(m_mnuPop->Entry(5), &QAction::triggered, m_mnuPop, &QMenu::hide);
 
     Place(kWidthTwips, kHeightTwips, NoMinimiseHints);
 }
@@ -52,17 +57,4 @@ void frmArchive::grdArchive_MouseDown(short iButton, short iShift, const QPoint&
     Q_UNUSED(iShift);
     if (iButton == 2)
         m_mnuPop->popup(m_grdArchive->mapToGlobal(ptPosition));
-}
-
-void frmArchive::mnuTask_Click(int iIndex)
-{
-    switch (iIndex) {
-    case 0: Q_EMIT MenuAction(0); break;
-    case 1: Q_EMIT MenuAction(1); break;
-    case 3: Q_EMIT MenuAction(2); break;
-    default:
-        // "Cancel Menu" only closes the menu.
-        m_mnuPop->hide();
-        break;
-    }
 }

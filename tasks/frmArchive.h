@@ -14,6 +14,9 @@ class frmArchive : public MdiChild
 
 public:
     static constexpr int TaskMenuCount = 6;
+    // What the popup menu asks of the archive; the numbers are the menu's action codes.
+    enum class ArchiveMode : int { Unarchive = 0, DeleteSelected = 1, DeleteAll = 2 };
+    Q_ENUM(ArchiveMode)
 
     frmArchive();
 
@@ -23,14 +26,13 @@ public:
 
 Q_SIGNALS:
     void Unloaded();
-    void MenuAction(long eArchiveMode);
+    void MenuAction(frmArchive::ArchiveMode eArchiveMode);
 
 protected:
     void Unload() override { Q_EMIT Unloaded(); }
 
 private Q_SLOTS:
     void grdArchive_MouseDown(short iButton, short iShift, const QPoint& ptPosition);
-    void mnuTask_Click(int iIndex);
 
 private:
     DataGrid* m_grdArchive = nullptr;

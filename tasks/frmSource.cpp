@@ -33,9 +33,11 @@ frmSource::frmSource() : MdiChild(QStringLiteral("frmSource"), tr("Source:  "))
     const QString vActions[3] = {tr("Add Task"), tr("Report"), tr("Refresh")};
     for (int i = 2; i >= 0; --i) {
         m_cmdAction[i] = basMain::Named(new QPushButton(vActions[i]), QStringLiteral("cmdAction(%1)").arg(i), vActions[i]);
-        connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
         pRow->addWidget(m_cmdAction[i]);
     }
+    connect(m_cmdAction[0], &QPushButton::clicked, this, &frmSource::AddTask);
+    connect(m_cmdAction[1], &QPushButton::clicked, this, &frmSource::ShowReport);
+    connect(m_cmdAction[2], &QPushButton::clicked, this, &frmSource::RefreshStatusFilter);
     auto* pFrameLayout = new QVBoxLayout(m_fraTasks);
     pFrameLayout->addLayout(pRow);
     pFrameLayout->addStretch();
@@ -136,28 +138,28 @@ void frmSource::resizeEvent(QResizeEvent* pEvent)
     m_grdTasks->FitInFrame();
 }
 
-void frmSource::cmdAction_Click(int iIndex)
+void frmSource::AddTask()
 {
-    switch (iIndex) {
-    case 0:
-        if (mo_Tasks)
-            mo_Tasks->ModifyTask(0, 0);
-        break;
-    case 1:
-        if (mo_Tasks && mo_Tasks->TaskData())
-            clsReports().DoReport(*mo_Tasks->TaskData(), rtSource, rmView, QString(), -1, etNone, QString());
-        break;
-    default:
-        // The status boxes do not filter yet.
-        MsgBox::Show(tr("To Do: Hook up Status Filter"));
-        break;
-    }
+    if (mo_Tasks)
+        mo_Tasks->ModifyTask(EditRequest::Add, 0);
+}
+
+void frmSource::ShowReport()
+{
+    if (mo_Tasks && mo_Tasks->TaskData())
+        clsReports().DoReport(*mo_Tasks->TaskData(), rtSource, rmView, QString(), -1, etNone, QString());
+}
+
+void frmSource::RefreshStatusFilter()
+{
+    // The status boxes do not filter yet.
+    MsgBox::Show(tr("To Do: Hook up Status Filter"));
 }
 
 void frmSource::grdTasks_DblClick()
 {
     if (mo_Tasks)
-        mo_Tasks->ModifyTask(1, 0);
+        mo_Tasks->ModifyTask(EditRequest::Edit, 0);
 }
 
 void frmSource::grdTasks_HeadClick(short iColIndex)

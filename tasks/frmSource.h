@@ -46,11 +46,13 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 
 private Q_SLOTS:
-    void cmdAction_Click(int iIndex);
     void grdTasks_DblClick();
     void grdTasks_HeadClick(short iColIndex);
 
 private:
+    void AddTask();
+    void ShowReport();
+    void RefreshStatusFilter();
     void ShowSortCaption();
     void ReleaseTaskList();
 

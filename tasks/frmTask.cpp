@@ -150,8 +150,12 @@ frmTask::frmTask(QWidget* pParent)
         m_cmdAction[i] = basMain::Named(new QPushButton(vButtons[i], pParent), QStringLiteral("cmdAction(%1)").arg(i),
                                         vButtons[i]);
         m_cmdAction[i]->setAutoDefault(false);
-        connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
     }
+    connect(m_cmdAction[0], &QPushButton::clicked, this, &frmTask::SaveTask);
+    connect(m_cmdAction[1], &QPushButton::clicked, this, &frmTask::SaveAndClose);
+    connect(m_cmdAction[2], &QPushButton::clicked, this, &frmTask::reject);
+    connect(m_cmdAction[3], &QPushButton::clicked, this, &frmTask::ExportTask);
+    connect(m_cmdAction[4], &QPushButton::clicked, this, &frmTask::PrintTask);
     // Enter saves and closes; Escape (the dialog's own handling) closes, as Close does.
     m_cmdAction[1]->setDefault(true);
 
@@ -448,41 +452,38 @@ bool frmTask::ValidateTask()
     return true;
 }
 
-void frmTask::cmdAction_Click(int iIndex)
+void frmTask::SaveTask()
 {
-    switch (iIndex) {
-    case 0:
-        if (ValidateTask())
-            Q_EMIT Save();
-        break;
-    case 1:
-        // A save that failed leaves the window open with what was typed.
-        if (ValidateTask() && RaiseSave())
-            accept();
-        break;
-    case 2:
-        reject();
-        break;
-    case 3:
-        if (ValidateTask()) {
-            Q_EMIT Save();
-            auto eExpType = etRichText;
-            for (long i = 0; i < 3; ++i) {
-                if (m_optExpType[i]->isChecked()) {
-                    eExpType = static_cast<tExpType>(i);
-                    break;
-                }
-            }
-            Q_EMIT Report(m_ID, rmExport, eExpType);
+    if (ValidateTask())
+        Q_EMIT Save();
+}
+
+void frmTask::SaveAndClose()
+{
+    // A save that failed leaves the window open with what was typed.
+    if (ValidateTask() && RaiseSave())
+        accept();
+}
+
+void frmTask::ExportTask()
+{
+    if (!ValidateTask())
+        return;
+    Q_EMIT Save();
+    auto eExpType = etRichText;
+    for (long i = 0; i < 3; ++i) {
+        if (m_optExpType[i]->isChecked()) {
+            eExpType = static_cast<tExpType>(i);
+            break;
         }
-        break;
-    case 4:
-        if (ValidateTask()) {
-            Q_EMIT Save();
-            Q_EMIT Report(m_ID, rmPrint, etPdf);
-        }
-        break;
-    default:
-        break;
     }
+    Q_EMIT Report(m_ID, rmExport, eExpType);
+}
+
+void frmTask::PrintTask()
+{
+    if (!ValidateTask())
+        return;
+    Q_EMIT Save();
+    Q_EMIT Report(m_ID, rmPrint, etPdf);
 }

@@ -100,7 +100,6 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private Q_SLOTS:
-    void cmdAction_Click(int iIndex);
     void cboStatus_Click();
     void txtDescription_Change();
 
@@ -108,6 +107,11 @@ private:
     void BuildLayout();
     // Raises Save; true when the opener reported the task stored.
     bool RaiseSave();
+    // The buttons' work: each validates first.
+    void SaveTask();
+    void SaveAndClose();
+    void ExportTask();
+    void PrintTask();
 
     QTextEdit* m_txtDescription = nullptr;
     QLabel* m_lblCreated = nullptr;

@@ -4,6 +4,7 @@
 #include "app/common/basMain.h"
 #include "data/DataGrid.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,8 +38,6 @@ constexpr TaskColumn kColumns[frmTasks::GridColumns] = {
     {QT_TRANSLATE_NOOP("GridColumn", "Status"), false, 1200},     {QT_TRANSLATE_NOOP("GridColumn", "Priority"), false, 900},  {QT_TRANSLATE_NOOP("GridColumn", "Source"), false, 1100},
 };
 
-enum TaskMenu { tmTerminate = 0, tmEdit = 1, tmDelete = 2 };
-
 QRadioButton* NewOption(const QString& sName, const QString& sCaption, QButtonGroup* pGroup, int iId)
 {
     auto* opt = basMain::Named(new QRadioButton(sCaption), sName, sCaption);
@@ -61,7 +60,11 @@ frmTasks::frmTasks() : MdiChild(QStringLiteral("frmTasks"), tr("Tasks"))
                              {tr("Terminate"), tr("Edit"), tr("Delete"),
                               QStringLiteral("-"), tr("Cancel Menu")},
                              this);
-    connect(m_mnuPop, &PopupMenu::Clicked, this, &frmTasks::mnuTaskEdit_Click);
+    connect(m_mnuPop->Entry(0), &QAction::triggered, this, &frmTasks::TerminateTask);
+    connect(m_mnuPop->Entry(1), &QAction::triggered, this, [this] { Q_EMIT Modify(EditRequest::Edit); });
+    connect(m_mnuPop->Entry(2), &QAction::triggered, this, [this] { Q_EMIT Modify(EditRequest::Delete); });
+    // "Cancel Menu" only closes the menu.
+    connect(m_mnuPop->Entry(4), &QAction::triggered, m_mnuPop, &QMenu::hide);
     Place(kWidthTwips, kHeightTwips, AllButtonHints);
 }
 
@@ -77,9 +80,10 @@ void frmTasks::BuildPanel()
     for (int i = 0; i < 2; ++i) {
         m_cmdAction[i] = basMain::Named(new QPushButton(vActions[i]), QStringLiteral("cmdAction(%1)").arg(i), vActions[i]);
         m_cmdAction[i]->setMinimumWidth(Twips::ToPixels(1400, logicalDpiX()));
-        connect(m_cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
         pButtons->addWidget(m_cmdAction[i]);
     }
+    connect(m_cmdAction[0], &QPushButton::clicked, this, [this] { Q_EMIT Modify(EditRequest::Add); });
+    connect(m_cmdAction[1], &QPushButton::clicked, this, [this] { Q_EMIT Modify(EditRequest::Archive); });
     const QString sExport = tr("Export iCalendar...");
     m_cmdExport = basMain::Named(new QPushButton(sExport), QStringLiteral("cmdExport"), sExport);
     m_cmdExport->setMinimumWidth(Twips::ToPixels(1400, logicalDpiX()));
@@ -120,7 +124,6 @@ void frmTasks::BuildFilter()
 QPushButton* frmTasks::NewReportButton(int iIndex, const QString& sCaption, QWidget* pFrame)
 {
     auto* cmd = basMain::Named(new QPushButton(sCaption, pFrame), QStringLiteral("cmdReport(%1)").arg(iIndex), sCaption);
-    connect(cmd, &QPushButton::clicked, this, [this, iIndex] { cmdReport_Click(iIndex); });
     m_cmdReport[iIndex] = cmd;
     return cmd;
 }
@@ -140,6 +143,8 @@ void frmTasks::BuildMasterFrame()
     auto* pButtons = new QVBoxLayout;
     pButtons->addWidget(NewReportButton(2, tr("View"), m_fraMaster));
     pButtons->addWidget(NewReportButton(3, tr("Print"), m_fraMaster));
+    connect(m_cmdReport[2], &QPushButton::clicked, this, [this] { RequestMasterReport(rmView); });
+    connect(m_cmdReport[3], &QPushButton::clicked, this, [this] { RequestMasterReport(rmPrint); });
     pButtons->addStretch();
     auto* pLayout = new QHBoxLayout(m_fraMaster);
     pLayout->addLayout(pOptions);
@@ -173,6 +178,8 @@ void frmTasks::BuildAssignmentFrame()
     auto* pButtons = new QVBoxLayout;
     pButtons->addWidget(NewReportButton(0, tr("View"), m_fraRptType));
     pButtons->addWidget(NewReportButton(1, tr("Export"), m_fraRptType));
+    connect(m_cmdReport[0], &QPushButton::clicked, this, [this] { RequestAssgnReport(rmView); });
+    connect(m_cmdReport[1], &QPushButton::clicked, this, [this] { RequestAssgnReport(rmExport); });
     pButtons->addStretch();
     auto* pLayout = new QHBoxLayout(m_fraRptType);
     pLayout->addLayout(pOptions);
@@ -277,34 +284,29 @@ void frmTasks::cboResource_Click()
     Q_EMIT ResourceLoaded(m_cboResource->currentIndex() < 0 ? QString() : m_cboResource->currentText());
 }
 
-void frmTasks::cmdAction_Click(int iIndex)
+void frmTasks::RequestMasterReport(tRptMode eRptMode)
 {
-    // 0 add a task, 3 archive the terminated tasks.
-    Q_EMIT Modify(iIndex == 0 ? 0 : 3);
+    static constexpr tRptType kMasterKeys[3] = {rtTaskMaster, rtProjectMasterStatus, rtProjectMasterAssigned};
+    tRptType eRptType = kMasterKeys[0];
+    for (int i = 0; i < 3; ++i)
+        if (m_optMasterRptType[i]->isChecked()) {
+            eRptType = kMasterKeys[i];
+            break;
+        }
+    Q_EMIT MasterReport(eRptMode, eRptType);
 }
 
-void frmTasks::cmdReport_Click(int iIndex)
+void frmTasks::RequestAssgnReport(tRptMode eRptMode)
 {
-    if (iIndex >= 2) {
-        static constexpr tRptType kMasterKeys[3] = {rtTaskMaster, rtProjectMasterStatus, rtProjectMasterAssigned};
-        tRptType eRptType = kMasterKeys[0];
-        for (int i = 0; i < 3; ++i)
-            if (m_optMasterRptType[i]->isChecked()) {
-                eRptType = kMasterKeys[i];
-                break;
-            }
-        Q_EMIT MasterReport(iIndex == 2 ? rmView : rmPrint, eRptType);
-        return;
-    }
     const long tRptSubType = m_optRptType[0]->isChecked() ? 0 : 1;
-    const tRptMode eRptMode = iIndex == 0 ? rmView : rmExport;
-    const tExpType eExpType = iIndex == 0 ? etNone : (m_optExp[0]->isChecked() ? etWord : etExcel);
+    // Only an export has a file type.
+    const tExpType eExpType = eRptMode == rmExport ? (m_optExp[0]->isChecked() ? etWord : etExcel) : etNone;
     Q_EMIT AssgnReport(tRptSubType, eRptMode, eExpType, m_cboResource->currentText(), m_chkTerminated->isChecked());
 }
 
 void frmTasks::grdTasks_DblClick()
 {
-    Q_EMIT Modify(1);
+    Q_EMIT Modify(EditRequest::Edit);
 }
 
 void frmTasks::grdTasks_HeadClick(short iColIndex)
@@ -317,7 +319,7 @@ void frmTasks::grdTasks_KeyDown(short iKeyCode, short iShift)
 {
     Q_UNUSED(iShift);
     if (iKeyCode == kDeleteKey)
-        Q_EMIT Modify(2);
+        Q_EMIT Modify(EditRequest::Delete);
 }
 
 void frmTasks::grdTasks_MouseDown(short iButton, short iShift, const QPoint& ptPosition)
@@ -325,17 +327,4 @@ void frmTasks::grdTasks_MouseDown(short iButton, short iShift, const QPoint& ptP
     Q_UNUSED(iShift);
     if (iButton == 2)
         m_mnuPop->popup(m_grdTasks->mapToGlobal(ptPosition));
-}
-
-void frmTasks::mnuTaskEdit_Click(int iIndex)
-{
-    switch (iIndex) {
-    case tmTerminate: Q_EMIT TerminateTask(); break;
-    case tmEdit: Q_EMIT Modify(1); break;
-    case tmDelete: Q_EMIT Modify(2); break;
-    default:
-        // "Cancel Menu" only closes the menu.
-        m_mnuPop->hide();
-        break;
-    }
 }

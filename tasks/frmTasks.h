@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/EditRequest.h"
 #include "app/common/MdiChild.h"
 #include "app/common/PopupMenu.h"
 #include "reports/ReportKinds.h"
@@ -45,7 +46,7 @@ public:
     QAction* mnuTaskEdit(int iIndex) const { return m_mnuPop->Entry(iIndex); }
 
 Q_SIGNALS:
-    void Modify(long tMode);
+    void Modify(EditRequest eRequest);
     void Unloaded();
     void SortGrid(const QString& sCriteria);
     void ResourceLoaded(const QString& sCriteria);
@@ -62,13 +63,10 @@ protected:
 private Q_SLOTS:
     void ChkNoFilter_Click();
     void cboResource_Click();
-    void cmdAction_Click(int iIndex);
-    void cmdReport_Click(int iIndex);
     void grdTasks_DblClick();
     void grdTasks_HeadClick(short iColIndex);
     void grdTasks_KeyDown(short iKeyCode, short iShift);
     void grdTasks_MouseDown(short iButton, short iShift, const QPoint& ptPosition);
-    void mnuTaskEdit_Click(int iIndex);
 
 private:
     void BuildFilter();
@@ -78,6 +76,8 @@ private:
     void BuildPanel();
     void SetReportFrame(bool bMaster);
     QPushButton* NewReportButton(int iIndex, const QString& sCaption, QWidget* pFrame);
+    void RequestMasterReport(tRptMode eRptMode);
+    void RequestAssgnReport(tRptMode eRptMode);
 
     QWidget* m_picControl = nullptr;
     QGroupBox* m_fraFilter = nullptr;

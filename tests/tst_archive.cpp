@@ -229,7 +229,7 @@ void tst_Archive::unarchiveOnEmptyArchive()
 {
     frmArchive& fArchive = Open();
     QSignalSpy oUnarchived(m_Archive.get(), &clsArchive::Unarchived);
-    Q_EMIT fArchive.MenuAction(0);
+    Q_EMIT fArchive.MenuAction(frmArchive::ArchiveMode::Unarchive);
     QCOMPARE(oUnarchived.size(), 1);
     QCOMPARE(TaskCount(), 0);
     QCOMPARE(ArchiveCount(), 0);
@@ -313,7 +313,7 @@ void tst_Archive::deleteAll()
     FillArchive();
     frmArchive& fArchive = Open();
     QSignalSpy oUnarchived(m_Archive.get(), &clsArchive::Unarchived);
-    Q_EMIT fArchive.MenuAction(2);
+    Q_EMIT fArchive.MenuAction(frmArchive::ArchiveMode::DeleteAll);
     QVERIFY(m_Boxes->Requests().isEmpty());
     QCOMPARE(oUnarchived.size(), 0);
     QCOMPARE(ArchiveCount(), 0);

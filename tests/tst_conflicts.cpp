@@ -389,8 +389,8 @@ void tst_Conflicts::Trigger(Action eAction)
     case DeleteAppointment: Q_EMIT m_Today->Window()->ModifyAppointment(EditRequest::Delete); break;
     case Unarchive: m_Archive->Window()->mnuTask(0)->trigger(); break;
     case DeleteSelected: m_Archive->Window()->mnuTask(1)->trigger(); break;
-    case DeleteAll: Q_EMIT m_Archive->Window()->MenuAction(2); break;
-    case DeleteProject: Q_EMIT m_Projects->ListWindow()->Modify(2); break;
+    case DeleteAll: Q_EMIT m_Archive->Window()->MenuAction(frmArchive::ArchiveMode::DeleteAll); break;
+    case DeleteProject: Q_EMIT m_Projects->ListWindow()->Modify(EditRequest::Delete); break;
     }
 }
 
@@ -588,7 +588,7 @@ void tst_Conflicts::deleteAllSparesWhatArchivedSince()
     m_Archive->Init(m_View.Service, nullptr, nullptr, nullptr, QString());
     m_Archive->Show();
     const long lLate = AddArchived(QStringLiteral("Apollo"), QStringLiteral("Archived meanwhile"));
-    Q_EMIT m_Archive->Window()->MenuAction(2);
+    Q_EMIT m_Archive->Window()->MenuAction(frmArchive::ArchiveMode::DeleteAll);
     QVERIFY(m_View.Boxes->Texts().isEmpty());
     QCOMPARE(m_Db->Values(QStringLiteral("SELECT ID FROM Tasks_Archive")), QVariantList{qlonglong(lLate)});
     QCOMPARE(ShownIds(*m_Archive->Provider()->PrimaryRecordSet()), QList<long>{lLate});

@@ -232,7 +232,7 @@ void tst_Projects::deleteRefusedWhileOpen()
     m_List->Show();
     QTableView* pView = m_List->ListWindow()->grdProjects()->View();
     pView->setCurrentIndex(pView->model()->index(1, 1));
-    Q_EMIT m_List->ListWindow()->Modify(2);
+    Q_EMIT m_List->ListWindow()->Modify(EditRequest::Delete);
     QCOMPARE(m_View.Boxes->Texts(),
              QStringList{QStringLiteral("You have this project open for work. You must close it before you can delete it.")});
     QCOMPARE(m_View.Boxes->Requests().first().IconKind, MsgBox::Icon::Error);
@@ -241,7 +241,7 @@ void tst_Projects::deleteRefusedWhileOpen()
     // Once the window is closed the same deletion goes through.
     fProject.close();
     m_View.Boxes->Clear();
-    Q_EMIT m_List->ListWindow()->Modify(2);
+    Q_EMIT m_List->ListWindow()->Modify(EditRequest::Delete);
     QCOMPARE(m_View.Boxes->Texts(),
              QStringList{QStringLiteral("Confirm delete for project: O'Hara Build and all associated tasks.")});
     QCOMPARE(Count("Projects"), 2);
@@ -254,7 +254,7 @@ void tst_Projects::deleteWithoutCurrentRow()
     m_List->Show();
     QListWidget oList;
     m_List->LoadQuickView(ListControl(&oList));
-    Q_EMIT m_List->ListWindow()->Modify(2);
+    Q_EMIT m_List->ListWindow()->Modify(EditRequest::Delete);
     QVERIFY(m_View.Boxes->Requests().isEmpty());
     QCOMPARE(Count("Projects"), 3);
 }
@@ -277,7 +277,7 @@ void tst_Projects::deleteIsAllOrNothing()
     m_List->Show();
     QSignalSpy oUpdated(m_List.get(), &clsProjects::ProjectUpdated);
     m_Db->Refuse(refusedTable, QStringLiteral("DELETE"));
-    Q_EMIT m_List->ListWindow()->Modify(2);
+    Q_EMIT m_List->ListWindow()->Modify(EditRequest::Delete);
     // Both deletes are one transaction: the project keeps its row and its tasks.
     QCOMPARE(Count("Projects"), 3);
     QCOMPARE(Count("Tasks"), 5);
@@ -781,7 +781,7 @@ void tst_Projects::hubOpeners()
     QTableView* pView = pList->ListWindow()->grdProjects()->View();
     pView->setCurrentIndex(pView->model()->index(2, 1));
     m_View.Boxes->Answer(QMessageBox::Yes);
-    Q_EMIT pList->ListWindow()->Modify(2);
+    Q_EMIT pList->ListWindow()->Modify(EditRequest::Delete);
     QStringList vNames;
     for (int i = 0; i < oMain.lstProjects()->count(); ++i)
         vNames << oMain.lstProjects()->item(i)->text();

@@ -117,7 +117,7 @@ frmSource& tst_Source::Open(const QString& sSource)
         m_Source = std::make_unique<clsSource>();
         m_Source->Init(m_View.Pick, m_View.Service, nullptr);
     }
-    m_Source->Show(0, sSource);
+    m_Source->Show(clsSource::ShowMode::SourceTasks, sSource);
     return *m_Source->Window();
 }
 

@@ -345,7 +345,7 @@ void tst_TaskList::terminateWithoutRow()
     m_Db->Exec(QStringLiteral("DELETE FROM Tasks"));
     frmTasks& fTasks = Open();
     fTasks.mnuTaskEdit(0)->trigger();
-    Q_EMIT fTasks.Modify(2);
+    Q_EMIT fTasks.Modify(EditRequest::Delete);
     QCOMPARE(m_View.Boxes->Texts(), QStringList{QStringLiteral("Confirm deletion of this task")});
     QCOMPARE(m_Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Tasks_Archive")).toInt(), 0);
 }
@@ -374,7 +374,7 @@ void tst_TaskList::editWithoutRow()
     oSendAway.start(0);
     // The popup opens over the empty grid too: "Edit" then has no task to load.
     fTasks.mnuTaskEdit(1)->trigger();
-    Q_EMIT fTasks.Modify(1);
+    Q_EMIT fTasks.Modify(EditRequest::Edit);
     QVERIFY(!m_Tasks->Editor());
     QVERIFY(m_View.Boxes->Requests().isEmpty());
     QCOMPARE(TaskCount(), 0);
@@ -505,7 +505,7 @@ void tst_TaskList::deferredRefresh()
             vResources << fTask.cboResource()->itemText(i);
         fTask.cmdAction(2)->click();
     });
-    Q_EMIT fTasks.Modify(1);
+    Q_EMIT fTasks.Modify(EditRequest::Edit);
     QVERIFY(vResources.contains(QStringLiteral("Zoe Park")));
 
     // Without a pending refresh an activation reads nothing.
@@ -545,7 +545,7 @@ void tst_TaskList::editorReport()
         fTask.cmdAction(3)->click();
         fTask.cmdAction(2)->click();
     });
-    Q_EMIT fTasks.Modify(1);
+    Q_EMIT fTasks.Modify(EditRequest::Edit);
     QCOMPARE(oReports.Reports().size(), 1);
     const ReportRequest& oRequest = oReports.Reports().first().Request;
     QCOMPARE(oRequest.tRptType, 1L);

@@ -389,7 +389,7 @@ void tst_VisibleTexts::Source()
 {
     clsSource oSource;
     oSource.Init(m_View.Pick, m_View.Service, nullptr);
-    oSource.Show(0, QStringLiteral("Meeting"));
+    oSource.Show(clsSource::ShowMode::SourceTasks, QStringLiteral("Meeting"));
     m_Texts.Collect(QStringLiteral("frmSource"), *oSource.Window());
     ViewFixture::CloseWindows();
 }

@@ -579,7 +579,7 @@ void tst_Screenshots::source()
 {
     clsSource oSource;
     oSource.Init(m_View.Pick, m_View.Service, nullptr);
-    oSource.Show(0, QStringLiteral("Meeting"));
+    oSource.Show(clsSource::ShowMode::SourceTasks, QStringLiteral("Meeting"));
     frmSource& fSource = *oSource.Window();
     fSource.resize(Twips::ToPixels(11010, 96), Twips::ToPixels(9120, 96));
     QVERIFY(QTest::qWaitForWindowExposed(&fSource));
