@@ -32,11 +32,16 @@ struct ActionButton
     const char* szIcon;
 };
 
+// Captions and names are translated where the buttons are made.
 constexpr ActionButton kButtons[mdiManager::ActionCount] = {
-    {"&Today", "Today", ":/icons/today.svg"},          {"&Projects", "Projects", ":/icons/projects.svg"},
-    {"T&asks", "Tasks", ":/icons/tasks.svg"},          {"A&rchive", "Archive", ":/icons/archive.svg"},
-    {"A&gent", "Agent", ":/icons/agent.svg"},          {"&Calendar", "Calendar", ":/icons/calendar.svg"},
-    {"C&ontacts", "Contacts", ":/icons/contacts.svg"}, {"&Sources", "Sources", ":/icons/sources.svg"},
+    {QT_TRANSLATE_NOOP("mdiManager", "&Today"), QT_TRANSLATE_NOOP("mdiManager", "Today"), ":/icons/today.svg"},
+    {QT_TRANSLATE_NOOP("mdiManager", "&Projects"), QT_TRANSLATE_NOOP("mdiManager", "Projects"), ":/icons/projects.svg"},
+    {QT_TRANSLATE_NOOP("mdiManager", "T&asks"), QT_TRANSLATE_NOOP("mdiManager", "Tasks"), ":/icons/tasks.svg"},
+    {QT_TRANSLATE_NOOP("mdiManager", "A&rchive"), QT_TRANSLATE_NOOP("mdiManager", "Archive"), ":/icons/archive.svg"},
+    {QT_TRANSLATE_NOOP("mdiManager", "A&gent"), QT_TRANSLATE_NOOP("mdiManager", "Agent"), ":/icons/agent.svg"},
+    {QT_TRANSLATE_NOOP("mdiManager", "&Calendar"), QT_TRANSLATE_NOOP("mdiManager", "Calendar"), ":/icons/calendar.svg"},
+    {QT_TRANSLATE_NOOP("mdiManager", "C&ontacts"), QT_TRANSLATE_NOOP("mdiManager", "Contacts"), ":/icons/contacts.svg"},
+    {QT_TRANSLATE_NOOP("mdiManager", "&Sources"), QT_TRANSLATE_NOOP("mdiManager", "Sources"), ":/icons/sources.svg"},
 };
 
 // Windows that "Close Windows" closes: real windows, not menus or tooltips.
@@ -149,8 +154,8 @@ QToolButton* mdiManager::NewButton(int iIndex, QWidget* pPanel)
     const ActionButton& oButton = kButtons[iIndex];
     auto* pButton = new QToolButton(pPanel);
     pButton->setObjectName(QStringLiteral("cmdAction(%1)").arg(iIndex));
-    pButton->setText(QString::fromLatin1(oButton.szCaption));
-    pButton->setAccessibleName(QString::fromLatin1(oButton.szName));
+    pButton->setText(tr(oButton.szCaption));
+    pButton->setAccessibleName(tr(oButton.szName));
     pButton->setToolTip(pButton->accessibleName());
     pButton->setIcon(QIcon(QString::fromLatin1(oButton.szIcon)));
     const int iIcon = Twips::ToPixels(360, logicalDpiX());

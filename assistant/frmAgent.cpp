@@ -47,18 +47,18 @@ frmAgent::frmAgent() : MdiChild(QStringLiteral("frmAgent"), tr("Agent"))
     m_fraAgent->setObjectName(QStringLiteral("fraAgent"));
     m_fraAgent->setAccessibleName(m_fraAgent->title());
     auto* pOptions = new QVBoxLayout(m_fraAgent);
-    const char* aszOptions[] = {"Appointments", "Manager Tasks"};
+    const QString vOptions[] = {tr("Appointments"), tr("Manager Tasks")};
     for (int i = 0; i < 2; ++i) {
-        m_optAgent[i] = new QRadioButton(QString::fromLatin1(aszOptions[i]), m_fraAgent);
+        m_optAgent[i] = new QRadioButton(vOptions[i], m_fraAgent);
         m_optAgent[i]->setObjectName(QStringLiteral("optAgent(%1)").arg(i));
         m_optAgent[i]->setAccessibleName(m_optAgent[i]->text());
         pOptions->addWidget(m_optAgent[i]);
     }
     m_optAgent[0]->setChecked(true);
 
-    const char* aszActions[] = {"About This Software", "Ask"};
+    const QString vActions[] = {tr("About This Software"), tr("Ask")};
     for (int i = 0; i < 2; ++i) {
-        m_cmdAction[i] = new QPushButton(QString::fromLatin1(aszActions[i]), this);
+        m_cmdAction[i] = new QPushButton(vActions[i], this);
         m_cmdAction[i]->setObjectName(QStringLiteral("cmdAction(%1)").arg(i));
         m_cmdAction[i]->setAccessibleName(m_cmdAction[i]->text());
     }
@@ -106,7 +106,7 @@ void frmAgent::Form_Load()
     try {
         mo_Agent = std::make_unique<clsSystemAgent>();
         basMain::CenterForm(this);
-        mo_Agent->ReadText(QString::fromLatin1(Greeting));
+        mo_Agent->ReadText(tr(Greeting));
         SetCaption(tr("Software version %1.%2.%3")
                        .arg(PLANWRIGHT_VERSION_MAJOR)
                        .arg(PLANWRIGHT_VERSION_MINOR)

@@ -19,7 +19,7 @@ class frmAgent : public MdiChild
     Q_OBJECT
 
 public:
-    static constexpr const char* Greeting = "Hello, I am Merlin.  I am here to assist you.";
+    static constexpr const char* Greeting = QT_TR_NOOP("Hello, I am Merlin.  I am here to assist you.");
 
     frmAgent();
     ~frmAgent() override;

@@ -259,11 +259,24 @@ void clsDataProvider::adoPrimaryRS_RecordChangeComplete(int adReason, int cRecor
 
 QString clsDataProvider::ReasonText(int adReason)
 {
-    static const char* const vTexts[] = {"New record added", "Record deleted", "data updated", "undo update",
-                                         "undo add new", "undo delete", "Requery in data", "resync in data",
-                                         "Record set closed", "Move in data", "First change in data", "move first",
-                                         "move next", "move previous", "move last"};
+    static const char* const vTexts[] = {
+        QT_TR_NOOP("New record added"),
+        QT_TR_NOOP("Record deleted"),
+        QT_TR_NOOP("data updated"),
+        QT_TR_NOOP("undo update"),
+        QT_TR_NOOP("undo add new"),
+        QT_TR_NOOP("undo delete"),
+        QT_TR_NOOP("Requery in data"),
+        QT_TR_NOOP("resync in data"),
+        QT_TR_NOOP("Record set closed"),
+        QT_TR_NOOP("Move in data"),
+        QT_TR_NOOP("First change in data"),
+        QT_TR_NOOP("move first"),
+        QT_TR_NOOP("move next"),
+        QT_TR_NOOP("move previous"),
+        QT_TR_NOOP("move last"),
+    };
     if (adReason < 1 || adReason > int(std::size(vTexts)))
         return tr("no reason understood");
-    return QString::fromLatin1(vTexts[adReason - 1]);
+    return tr(vTexts[adReason - 1]);
 }

@@ -13,11 +13,11 @@ namespace {
 constexpr Qt::WindowFlags kFrameHints = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
-QCalendarWidget* NewMonthView(QWidget* pParent, const char* szName, const char* szAccessibleName, const QDate& dDate)
+QCalendarWidget* NewMonthView(QWidget* pParent, const QString& sName, const QString& sAccessibleName, const QDate& dDate)
 {
     auto* pView = new QCalendarWidget(pParent);
-    pView->setObjectName(QString::fromLatin1(szName));
-    pView->setAccessibleName(QString::fromLatin1(szAccessibleName));
+    pView->setObjectName(sName);
+    pView->setAccessibleName(sAccessibleName);
     pView->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     pView->setGridVisible(false);
     // QDate::addMonths takes the last day of a shorter month, as a month view does.
@@ -30,9 +30,9 @@ QCalendarWidget* NewMonthView(QWidget* pParent, const char* szName, const char* 
 
 frmCalendar::frmCalendar(const QDate& dToday) : MdiChild(QStringLiteral("frmCalendar"), tr("Calendar"))
 {
-    m_calNow = NewMonthView(this, "calNow", "This month", dToday);
-    m_calNow1 = NewMonthView(this, "calNow1", "Next month", dToday.addMonths(1));
-    m_calNow2 = NewMonthView(this, "calNow2", "The month after next", dToday.addMonths(2));
+    m_calNow = NewMonthView(this, QStringLiteral("calNow"), tr("This month"), dToday);
+    m_calNow1 = NewMonthView(this, QStringLiteral("calNow1"), tr("Next month"), dToday.addMonths(1));
+    m_calNow2 = NewMonthView(this, QStringLiteral("calNow2"), tr("The month after next"), dToday.addMonths(2));
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);

@@ -1080,6 +1080,66 @@ MoveComplete - reason: %3</source>
         <source>no reason understood</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>New record added</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Record deleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>data updated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>undo update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>undo add new</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>undo delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Requery in data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resync in data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Record set closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move in data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First change in data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>move first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>move next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>move previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>move last</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>clsDataService</name>
@@ -1372,6 +1432,26 @@ Nothing was unarchived.</source>
         <source>No tasks for today</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Appointments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manager Tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About This Software</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hello, I am Merlin.  I am here to assist you.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmAppointment</name>
@@ -1467,6 +1547,18 @@ Nothing was unarchived.</source>
     </message>
     <message>
         <source>Choose the year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The month after next</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2191,6 +2283,62 @@ Nothing was unarchived.</source>
     </message>
     <message>
         <source>Close Windows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Today</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T&amp;asks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A&amp;rchive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A&amp;gent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Agent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Calendar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;ontacts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contacts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Sources</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -18,7 +18,6 @@ PopupMenu::PopupMenu(const QString& sTitle, const QString& sPrefix, const QStrin
         const QString& sEntry = vEntries.at(i);
         QAction* pEntry = sEntry == QLatin1String("-") ? addSeparator() : addAction(sEntry);
         pEntry->setObjectName(QStringLiteral("%1(%2)").arg(sPrefix).arg(i));
-        connect(pEntry, &QAction::triggered, this, [this, i] { Q_EMIT Clicked(i); });
         m_Entries << pEntry;
     }
 }

@@ -7,8 +7,8 @@
 class QAction;
 
 // A window's popup menu built from its entries in order ("-" is a separator). Each entry is
-// named prefix + "(index)" and its choice is reported as Clicked(index). It lives as long as
-// the widget it was made for.
+// named prefix + "(index)"; the window connects each entry's action to its own work. It lives
+// as long as the widget it was made for.
 class PopupMenu : public QMenu
 {
     Q_OBJECT
@@ -19,9 +19,6 @@ public:
     // The entry at iIndex, separators counted; nothing outside the entries.
     QAction* Entry(int iIndex) const;
     int EntryCount() const { return int(m_Entries.size()); }
-
-Q_SIGNALS:
-    void Clicked(int iIndex);
 
 private:
     QList<QAction*> m_Entries;
