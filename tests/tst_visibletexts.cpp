@@ -25,7 +25,6 @@
 #include "reports/frmRptViewer.h"
 #include "tasks/clsArchive.h"
 #include "tasks/clsSource.h"
-#include "tasks/clsTask.h"
 #include "tasks/clsTasks.h"
 #include "tasks/frmArchive.h"
 #include "tasks/frmSource.h"
@@ -187,7 +186,6 @@ private:
     void Source();
     void Reminders();
     void Messages();
-    long TaskID(const QString& sDescription) const;
 
     PinnedClock m_Clock{kNow};
     std::unique_ptr<TestDatabase> m_Db;
@@ -287,23 +285,11 @@ void tst_VisibleTexts::TaskLists()
     }
 }
 
-long tst_VisibleTexts::TaskID(const QString& sDescription) const
-{
-    return long(m_Db->Scalar(QStringLiteral("SELECT ID FROM Tasks WHERE Description = ?"), {sDescription}).toLongLong());
-}
-
 void tst_VisibleTexts::TaskEditor()
 {
     for (const int tMode : {0, 1}) {
-        clsDataProvider oProvider;
-        oProvider.Init(*m_View.Service, rsProjectTasks, QString());
-        oProvider.FindRecord(QStringLiteral("ID =%1").arg(TaskID(QStringLiteral("Sign the lease for Riverside House"))));
         frmTask fTask;
-        clsTask oTask;
-        oTask.InitTaskForm(fTask, *m_View.Pick, *m_View.Service);
-        if (tMode == 1)
-            oTask.LoadTaskForm(fTask, oProvider);
-        fTask.SetMode(tMode);
+        m_View.FillTaskEditor(fTask, *m_Db, QStringLiteral("Sign the lease for Riverside House"), tMode);
         m_Texts.Collect(QStringLiteral("frmTask(%1)").arg(tMode), fTask);
     }
 }

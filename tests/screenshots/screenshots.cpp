@@ -35,7 +35,6 @@
 #include "reports/frmRptViewer.h"
 #include "tasks/clsArchive.h"
 #include "tasks/clsSource.h"
-#include "tasks/clsTask.h"
 #include "tasks/clsTasks.h"
 #include "tasks/frmArchive.h"
 #include "tasks/frmSource.h"
@@ -185,7 +184,6 @@ private:
     static std::unique_ptr<frmAgent> OpenAgent();
     frmToday& OpenToday(clsToday& oToday) const;
     std::unique_ptr<clsProjects> NewProjects(const QString& sProjName) const;
-    long TaskID(const QString& sDescription) const;
 
     PinnedClock m_Clock{kNow};
     QDir m_Folder{QStringLiteral(PLANWRIGHT_SCREENSHOTS_DIR)};
@@ -586,22 +584,11 @@ void tst_Screenshots::source()
     QVERIFY(Save(fSource.grab(), QStringLiteral("frmSource.png")));
 }
 
-long tst_Screenshots::TaskID(const QString& sDescription) const
-{
-    return long(m_Db->Scalar(QStringLiteral("SELECT ID FROM Tasks WHERE Description = ?"), {sDescription}).toLongLong());
-}
-
 void tst_Screenshots::taskEditor()
 {
     // As the task lists open the editor on a stored task.
-    clsDataProvider oProvider;
-    oProvider.Init(*m_View.Service, rsProjectTasks, QString());
-    oProvider.FindRecord(QStringLiteral("ID =%1").arg(TaskID(QStringLiteral("Sign the lease for Riverside House"))));
     frmTask fTask;
-    clsTask oTask;
-    oTask.InitTaskForm(fTask, *m_View.Pick, *m_View.Service);
-    oTask.LoadTaskForm(fTask, oProvider);
-    fTask.SetMode(1);
+    m_View.FillTaskEditor(fTask, *m_Db, QStringLiteral("Sign the lease for Riverside House"), 1);
     WriteNotes(fTask.txtNotes(), QStringLiteral(" The signed copy goes to "), QStringLiteral("Ellen by Friday."));
     fTask.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fTask));

@@ -5,8 +5,12 @@
 #include "assistant/AudioPlayback.h"
 #include "data/DemoData.h"
 #include "data/PasswordHash.h"
+#include "data/RecSource.h"
+#include "data/clsDataProvider.h"
 #include "data/clsDataService.h"
 #include "data/clsPickList.h"
+#include "tasks/clsTask.h"
+#include "tasks/frmTask.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -52,4 +56,18 @@ void ViewFixture::QuickAgent()
 {
     AudioPlayback::SetSilentPace(8.0);
     AgentCharacter::SetAnimationPace(4.0);
+}
+
+void ViewFixture::FillTaskEditor(frmTask& fTask, const TestDatabase& oDb, const QString& sDescription, long tMode) const
+{
+    clsTask oTask;
+    oTask.InitTaskForm(fTask, *Pick, *Service);
+    if (tMode == 1) {
+        clsDataProvider oProvider;
+        oProvider.Init(*Service, rsProjectTasks, QString());
+        const QVariant vID = oDb.Scalar(QStringLiteral("SELECT ID FROM Tasks WHERE Description = ?"), {sDescription});
+        oProvider.FindRecord(QStringLiteral("ID =%1").arg(vID.toLongLong()));
+        oTask.LoadTaskForm(fTask, oProvider);
+    }
+    fTask.SetMode(tMode);
 }

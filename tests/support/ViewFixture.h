@@ -10,6 +10,7 @@
 class TestDatabase;
 class clsDataService;
 class clsPickList;
+class frmTask;
 
 // What a view test opens over its fixture database (the data service, the pick lists, a
 // recorder answering the message boxes), and the clean-up after each case.
@@ -26,6 +27,9 @@ public:
     static void CloseWindows();
     // Speech and animation in their time, only quicker: there is no sound device here.
     static void QuickAgent();
+    // The task editor as the task lists fill it: for an edit (tMode 1) with the stored task of
+    // that description, for a new task (tMode 0) with the lists only.
+    void FillTaskEditor(frmTask& fTask, const TestDatabase& oDb, const QString& sDescription, long tMode) const;
 
     std::shared_ptr<clsDataService> Service;
     std::shared_ptr<clsPickList> Pick;
